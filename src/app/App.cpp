@@ -1,0 +1,219 @@
+#include "app/App.hpp"
+
+#include "app/Script.hpp"
+#include "platform/Display.hpp"
+#include "platform/Engine.hpp"
+#include "platform/Install.hpp"
+#include "platform/Log.hpp"
+#include "platform/PrefStore.hpp"
+#include "platform/Random.hpp"
+#include "platform/Ui.hpp"
+#include "scenes/Scenes.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+namespace app {
+using namespace platform;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
+
+std::string defaultDataDir() {
+    char* p = SDL_GetPrefPath("TimberHaul", "timber-haul");
+    std::string dir = p ? p : "";
+    SDL_free(p);
+    while (!dir.empty() && dir.back() == '/') dir.pop_back();
+    return dir;
+}
+
+bool ensureDir(const std::string& dir) {
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+    std::string partial;
+    std::stringstream ss(dir);
+    for (std::string part; std::getline(ss, part, '/');) {
+        partial += part + "/";
+        if (part.empty()) continue;
+        ::mkdir(partial.c_str(), 0755);
+    }
+    return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+double percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const std::size_t i = std::min(v.size() - 1, std::size_t(p * double(v.size() - 1) + 0.5));
+    return v[i];
+}
+
+double peakRssMb() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_maxrss) / 1024.0;
+}
+
+struct Stats {
+    std::vector<double> frameMs;
+    double update = 0, physics = 0, render = 0;
+    double firstFrameMs = -1;
+};
+
+void printStats(const Stats& s, const Engine& engine, const Display* display) {
+    const auto& f = s.frameMs;
+    double mean = 0;
+    for (double x : f) mean += x;
+    const double n = f.empty() ? 1.0 : double(f.size());
+    mean /= n;
+    std::printf("frames: %zu\n", f.size());
+    std::printf("first frame ms: %.2f\n", s.firstFrameMs);
+    std::printf("frame ms mean: %.3f\n", mean);
+    std::printf("frame ms p50: %.3f\n", percentile(f, 0.50));
+    std::printf("frame ms p95: %.3f\n", percentile(f, 0.95));
+    std::printf("frame ms p99: %.3f\n", percentile(f, 0.99));
+    std::printf("update ms per frame: %.3f\n", s.update / n);
+    std::printf("physics ms per frame: %.3f\n", s.physics / n);
+    std::printf("render ms per frame: %.3f\n", s.render / n);
+    if (display) {
+        std::printf("draw calls: %d\n", display->drawCalls());
+        std::printf("triangles: %ld\n", display->triangles());
+    }
+    for (auto& [name, ms] : engine.sceneLoadTimesMs) std::printf("scene load %s ms: %.2f\n", name.c_str(), ms);
+    std::printf("simulated seconds: %.2f\n", engine.unscaledTime());
+    std::printf("peak rss mb: %.1f\n", peakRssMb());
+}
+
+} // namespace
+
+int run(const Options& o) {
+    const auto processStart = Clock::now();
+    Debug::setEcho(o.verbose);
+    if (!o.logFile.empty() && !Debug::openFile(o.logFile)) {
+        std::fprintf(stderr, "timber-haul: cannot write the log file %s\n", o.logFile.c_str());
+        return 2;
+    }
+
+    std::vector<ScriptLine> script;
+    if (!o.script.empty()) {
+        std::ifstream in(o.script);
+        if (!in) {
+            std::fprintf(stderr, "timber-haul: cannot read the script %s\n", o.script.c_str());
+            return 2;
+        }
+        std::stringstream ss;
+        ss << in.rdbuf();
+        if (auto err = parseScript(ss.str(), script)) {
+            std::fprintf(stderr, "timber-haul: %s:%s\n", o.script.c_str(), err->c_str());
+            return 2;
+        }
+    }
+
+    Random::seed(o.seed);
+    const std::string dataDir = o.dataDir.empty() ? defaultDataDir() : o.dataDir;
+    if (!dataDir.empty() && !ensureDir(dataDir)) {
+        std::fprintf(stderr, "timber-haul: cannot use the data directory %s\n", dataDir.c_str());
+        return 2;
+    }
+
+    Engine engine;
+    engine.setBuildList(game::buildList());
+    engine.addSystem(std::make_unique<UiSystem>());
+    registerAndroidStandIns();
+    installPhysics(engine);
+
+    std::unique_ptr<Display> display;
+    bool headless = o.headless;
+    if (!headless) {
+        DisplayOptions d;
+        d.offscreen = o.offscreen;
+        d.width = o.width;
+        d.height = o.height;
+        d.fullscreen = o.fullscreen;
+        d.vsync = o.fixedDt <= 0;
+        d.dataDir = dataDir;
+        std::string error;
+        display = createDisplay(engine, d, error);
+        if (!display) {
+            if (o.offscreen) {
+                std::fprintf(stderr, "timber-haul: cannot render offscreen: %s\n", error.c_str());
+                return 1;
+            }
+            std::fprintf(stderr, "timber-haul: no window (%s); running headless\n", error.c_str());
+            headless = true;
+        }
+    }
+    if (headless) {
+        engine.screenWidth = o.width;
+        engine.screenHeight = o.height;
+    }
+    installAudio(engine, headless);
+    {
+        std::string error;
+        if (!installAds(engine, o.ads, headless, error)) {
+            std::fprintf(stderr, "timber-haul: --ads: %s\n", error.c_str());
+            return 2;
+        }
+    }
+    PrefStore::open(dataDir);
+
+    int first = 0;
+    if (!o.startScene.empty()) {
+        first = engine.sceneIndexOf(o.startScene);
+        if (first < 0) {
+            std::fprintf(stderr, "timber-haul: --start-scene: no scene named '%s'\n", o.startScene.c_str());
+            return 2;
+        }
+        game::createAdsManagerObject(engine);
+    }
+    engine.loadSceneImmediately(first);
+
+    ScriptRunner runner(std::move(script), o.script);
+    const bool scripted = !o.script.empty();
+    const double fixedDt = o.fixedDt > 0 ? o.fixedDt : (headless ? 1.0 / 60.0 : 0.0);
+    Stats stats;
+    stats.frameMs.reserve(1 << 16);
+    int status = 0;
+    auto last = Clock::now();
+    for (std::int64_t frame = 0; o.maxFrames < 0 || frame < o.maxFrames; ++frame) {
+        const auto frameStart = Clock::now();
+        double dt = fixedDt > 0 ? fixedDt : std::chrono::duration<double>(frameStart - last).count();
+        last = frameStart;
+        if (display && !display->pumpEvents(engine)) break;
+        if (display && display->suspended()) dt = 0;
+        if (scripted) {
+            const auto st = runner.beforeFrame(engine, display.get(), dt);
+            if (st == ScriptRunner::Status::Failed) {
+                std::fprintf(stderr, "timber-haul: %s\n", runner.failure().c_str());
+                status = 1;
+                break;
+            }
+            if (st == ScriptRunner::Status::Finished) break;
+        }
+        engine.frame(dt);
+        stats.frameMs.push_back(msSince(frameStart));
+        stats.update += engine.lastTimings.updateMs;
+        stats.physics += engine.lastTimings.physicsMs;
+        stats.render += engine.lastTimings.renderMs;
+        if (stats.firstFrameMs < 0) stats.firstFrameMs = msSince(processStart);
+        if (engine.quitRequested) break;
+    }
+    PrefStore::close();
+    if (o.stats) printStats(stats, engine, display.get());
+    std::fflush(stdout);
+    Debug::closeFile();
+    return status;
+}
+
+} // namespace app

@@ -1,0 +1,82 @@
+#pragma once
+// Audio sources and clips, the global listener pause with a per-source exemption, and the
+// device behind them (SDL_mixer in windowed runs, a silent device headless or when no
+// audio device opens). Clips are synthesized at start-up and found by name.
+#include "platform/Component.hpp"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct AudioClip {
+    std::string name;
+    int sampleRate = 44100;
+    std::vector<std::int16_t> samples; // mono
+    float seconds() const { return samples.empty() ? 0.0f : float(samples.size()) / sampleRate; }
+};
+using ClipRef = std::shared_ptr<const AudioClip>;
+
+class AudioSource;
+
+// The device side. One voice per playing source (plus one-shot voices).
+class AudioDevice {
+public:
+    virtual ~AudioDevice() = default;
+    virtual bool real() const = 0; // false for the silent device
+    virtual int play(const AudioClip& clip, float volume, float pitch, bool loop) = 0; // voice id, -1 if none
+    virtual void stop(int voice) = 0;
+    virtual void setVolume(int voice, float volume) = 0;
+    virtual void setPitch(int voice, float pitch) = 0;
+    virtual void setPaused(int voice, bool paused) = 0;
+    virtual bool playing(int voice) const = 0;
+    virtual bool paused(int voice) const = 0;
+};
+
+class Audio {
+public:
+    static AudioDevice& device();
+    static void setDevice(std::unique_ptr<AudioDevice> d); // null resets to the silent device
+    static void registerClip(ClipRef clip);
+    static ClipRef clip(const std::string& name); // nullptr when unknown
+    // The global listener pause (AudioListener.pause). Sources that ignore it play on.
+    static bool listenerPaused();
+    static void setListenerPaused(bool paused);
+    // The app-wide pause of focus loss / background, separate from the game's own pause.
+    static void setSystemPaused(bool paused);
+    static bool systemPaused();
+    static void refreshAll(); // re-apply the pause rules to every source
+};
+
+class AudioSource : public Component {
+public:
+    ClipRef clip;
+    float volume = 1.0f;
+    float pitch = 1.0f;
+    bool loop = false;
+    bool playOnAwake = false;
+    bool ignoreListenerPause = false;
+
+    void play();
+    void stop();
+    void playOneShot(const ClipRef& clip, float volumeScale = 1.0f);
+    bool isPlaying() const;
+    void setPitch(float p);
+    void setVolume(float v);
+    void setIgnoreListenerPause(bool ignore);
+    // Whether this source's voices are held by the listener pause right now.
+    bool heldByPause() const;
+
+    void onEnable() override;
+    void onDisable() override;
+    void onDestroy() override;
+    void applyPause();
+
+private:
+    int voice_ = -1;
+    std::vector<int> oneShots_;
+};
+
+} // namespace platform

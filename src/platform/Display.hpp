@@ -1,0 +1,37 @@
+#pragma once
+// The window (or offscreen surface), the GPU renderer and the event pump of windowed and
+// offscreen runs. Headless runs have none.
+#include <memory>
+#include <string>
+
+namespace platform {
+
+class Engine;
+
+struct DisplayOptions {
+    bool offscreen = false;
+    int width = 1280, height = 720;
+    bool fullscreen = false;
+    bool vsync = true;
+    std::string dataDir;   // F12 screenshots go here
+};
+
+class Display {
+public:
+    virtual ~Display() = default;
+    // Moves window events into the engine's input; false when the player closed the window.
+    virtual bool pumpEvents(Engine& engine) = 0;
+    // Writes the last presented frame as a PNG; false (with a reason) when it cannot.
+    virtual bool screenshot(const std::string& path, std::string& error) = 0;
+    // Draw calls and triangles of the last frame.
+    virtual int drawCalls() const = 0;
+    virtual long triangles() const = 0;
+    // True while the app is in the background or has lost focus (time and audio held).
+    virtual bool suspended() const = 0;
+};
+
+// Opens the window or offscreen surface and installs the renderer into the engine.
+// nullptr and an error text when that is impossible (no display, no GL ES 3).
+std::unique_ptr<Display> createDisplay(Engine& engine, const DisplayOptions& options, std::string& error);
+
+} // namespace platform

@@ -1,0 +1,436 @@
+#include "platform/Engine.hpp"
+
+#include "platform/Gui.hpp"
+#include "platform/Input.hpp"
+#include "platform/Log.hpp"
+
+#include <algorithm>
+#include <cassert>
+#include <chrono>
+#include <cstdio>
+
+namespace platform {
+
+Engine* Engine::current_ = nullptr;
+
+namespace {
+double nowMs() {
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+} // namespace
+
+Engine::Engine() : input_(std::make_unique<Input>()), gui_(std::make_unique<Gui>()) {
+    current_ = this;
+    updaters_.reserve(1024);
+    deferred_.reserve(256);
+    dueScratch_.reserve(256);
+}
+
+Engine::~Engine() {
+    // Objects go first (their components may still talk to systems), then the systems.
+    for (auto& o : objects_)
+        for (auto& c : o->components_) {
+            c->destroyMarked_ = true;
+            c->onDestroy();
+        }
+    objects_.clear();
+    systems_.clear();
+    if (current_ == this) current_ = nullptr;
+}
+
+Engine& Engine::current() {
+    assert(current_ && "no engine is running; create a platform::Engine first");
+    return *current_;
+}
+
+bool Engine::hasCurrent() { return current_ != nullptr; }
+
+GameObject* Engine::createObject(const std::string& name, GameObject* parent) {
+    objects_.push_back(std::make_unique<GameObject>(*this, name));
+    GameObject* o = objects_.back().get();
+    o->registered_ = !building_;
+    if (parent) o->setParent(parent);
+    return o;
+}
+
+void Engine::markDestroy(GameObject& object) {
+    if (object.destroyMarked_) return;
+    object.destroyMarked_ = true;
+    for (auto& c : object.components_) c->destroyMarked_ = true;
+    for (auto* child : object.children_) markDestroy(*child);
+    anyDestroyMarked_ = true;
+}
+
+void Engine::destroy(GameObject* object) {
+    if (object) markDestroy(*object);
+}
+
+void Engine::destroy(Component* component) {
+    if (!component || component->destroyMarked_) return;
+    component->destroyMarked_ = true;
+    anyDestroyMarked_ = true;
+}
+
+void Engine::dontDestroyOnLoad(GameObject* object) {
+    if (!object) return;
+    GameObject* root = object;
+    while (root->parent_) root = root->parent_;
+    root->keep_ = true;
+}
+
+GameObject* Engine::find(const std::string& name) const {
+    for (auto& o : objects_)
+        if (o->activeInHierarchy_ && !o->destroyMarked_ && o->name == name) return o.get();
+    return nullptr;
+}
+
+GameObject* Engine::findAny(const std::string& name) const {
+    for (auto& o : objects_)
+        if (!o->destroyMarked_ && o->name == name) return o.get();
+    return nullptr;
+}
+
+GameObject* Engine::findWithTag(const std::string& tag) const {
+    for (auto& o : objects_)
+        if (o->activeInHierarchy_ && !o->destroyMarked_ && o->tag == tag) return o.get();
+    return nullptr;
+}
+
+std::vector<GameObject*> Engine::findAllWithTag(const std::string& tag) const {
+    std::vector<GameObject*> out;
+    for (auto& o : objects_)
+        if (o->activeInHierarchy_ && !o->destroyMarked_ && o->tag == tag) out.push_back(o.get());
+    return out;
+}
+
+// ---- lifecycle ----
+
+void Engine::registerComponent(Component* c, unsigned hooks) {
+    if (hooks & HookUpdate) updaters_.push_back(c);
+    if (hooks & HookFixedUpdate) fixedUpdaters_.push_back(c);
+    if (hooks & HookGui) guiUsers_.push_back(c);
+    if (hooks & HookLateUpdate) lateUpdaters_.push_back(c);
+    GameObject& o = *c->owner_;
+    if (o.registered_ && o.activeInHierarchy_) {
+        c->awoken_ = true;
+        c->awake();
+        if (c->enabled_ && o.activeInHierarchy_ && !c->destroyMarked_) enableComponent(*c);
+    }
+}
+
+void Engine::enableComponent(Component& c) {
+    if (c.enabledCalled_) return;
+    c.enabledCalled_ = true;
+    c.onEnable();
+    if (!c.started_) startQueue_.push_back(&c);
+}
+
+void Engine::disableComponent(Component& c) {
+    if (!c.enabledCalled_) return;
+    c.enabledCalled_ = false;
+    c.onDisable();
+}
+
+void Engine::deliverAwakeAndEnable(GameObject& object) {
+    // Index loop: awake() may add components to this object.
+    for (std::size_t i = 0; i < object.components_.size(); ++i) {
+        Component& c = *object.components_[i];
+        if (c.destroyMarked_ || !object.activeInHierarchy_) continue;
+        if (!c.awoken_) {
+            c.awoken_ = true;
+            c.awake();
+        }
+        if (c.enabled_ && object.activeInHierarchy_ && !c.destroyMarked_) enableComponent(c);
+    }
+}
+
+void Engine::objectActivated(GameObject& object) {
+    if (object.registered_) deliverAwakeAndEnable(object);
+}
+
+void Engine::objectDeactivated(GameObject& object) {
+    for (auto& c : object.components_) disableComponent(*c);
+}
+
+void Engine::componentEnabledChanged(Component& c, bool on) {
+    GameObject& o = *c.owner_;
+    if (!o.registered_ || !o.activeInHierarchy_) return;
+    if (on) {
+        if (!c.awoken_) {
+            c.awoken_ = true;
+            c.awake();
+        }
+        if (c.enabled_) enableComponent(c);
+    } else {
+        disableComponent(c);
+    }
+}
+
+void Engine::runStarts() {
+    // start() may enable further components; they are appended and handled in this loop.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < startQueue_.size(); ++i) {
+        Component* c = startQueue_[i];
+        if (c->started_ || c->destroyMarked_) continue;
+        if (!c->isActiveAndEnabled()) {
+            startQueue_[kept++] = c; // waits until it is enabled and active again
+            continue;
+        }
+        c->started_ = true;
+        c->start();
+    }
+    startQueue_.resize(kept);
+}
+
+void Engine::runFixedSteps() {
+    fixedAccumulator_ += deltaTime_;
+    const double start = nowMs();
+    int guard = 0;
+    while (fixedAccumulator_ + 1e-7 >= fixedDeltaTime && guard++ < 64) {
+        fixedAccumulator_ -= fixedDeltaTime;
+        inFixed_ = true;
+        const std::size_t n = fixedUpdaters_.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            Component* c = fixedUpdaters_[i];
+            if (c->started_ && c->isActiveAndEnabled()) c->fixedUpdate();
+        }
+        for (auto& s : systems_) s->fixedStep(fixedDeltaTime);
+        inFixed_ = false;
+    }
+    lastTimings.physicsMs = nowMs() - start;
+}
+
+void Engine::runUpdates() {
+    const std::size_t n = updaters_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = updaters_[i];
+        if (c->started_ && c->isActiveAndEnabled()) c->update();
+    }
+}
+
+void Engine::runLateUpdates() {
+    const std::size_t n = lateUpdaters_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = lateUpdaters_[i];
+        if (c->started_ && c->isActiveAndEnabled()) c->lateUpdate();
+    }
+    for (auto& s : systems_) s->lateUpdate(deltaTime_);
+}
+
+void Engine::schedule(Component& target, int methodIndex, float seconds) {
+    deferred_.push_back(Deferred{Ref<Component>(&target), methodIndex, gameTime_ + double(seconds), deferredOrder_++});
+}
+
+void Engine::runDeferred() {
+    dueScratch_.clear();
+    for (std::size_t i = 0; i < deferred_.size();) {
+        if (deferred_[i].due <= gameTime_ + 1e-9) {
+            dueScratch_.push_back(std::move(deferred_[i]));
+            deferred_[i] = std::move(deferred_.back());
+            deferred_.pop_back();
+        } else {
+            ++i;
+        }
+    }
+    if (dueScratch_.empty()) return;
+    std::sort(dueScratch_.begin(), dueScratch_.end(), [](const Deferred& a, const Deferred& b) {
+        return a.due != b.due ? a.due < b.due : a.order < b.order;
+    });
+    for (auto& d : dueScratch_) {
+        Component* c = d.target.get();
+        if (c && !c->destroyMarked_) c->callIndex(d.method);
+    }
+    dueScratch_.clear();
+}
+
+void Engine::runGuiPasses() {
+    if (!guiEnabled_) return;
+    for (GuiPass pass : {GuiPass::Layout, GuiPass::Repaint}) {
+        gui_->beginPass(pass);
+        const std::size_t n = guiUsers_.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            Component* c = guiUsers_[i];
+            if (c->started_ && c->isActiveAndEnabled()) c->onGui();
+        }
+        gui_->endPass();
+    }
+}
+
+void Engine::sweepDestroyed() {
+    if (!anyDestroyMarked_) return;
+    anyDestroyMarked_ = false;
+    // Callbacks first, while every object still exists.
+    for (std::size_t i = 0; i < objects_.size(); ++i) {
+        GameObject& o = *objects_[i];
+        for (std::size_t k = 0; k < o.components_.size(); ++k) {
+            Component& c = *o.components_[k];
+            if (!c.destroyMarked_ || !c.isAlive()) continue;
+            disableComponent(c);
+            if (c.awoken_) c.onDestroy();
+        }
+        if (o.destroyMarked_)
+            for (auto& s : systems_) s->objectDestroyed(o);
+    }
+    auto dead = [](Component* c) { return c->destroyMarked_; };
+    std::erase_if(updaters_, dead);
+    std::erase_if(fixedUpdaters_, dead);
+    std::erase_if(guiUsers_, dead);
+    std::erase_if(lateUpdaters_, dead);
+    std::erase_if(startQueue_, dead);
+    for (auto& o : objects_) {
+        if (o->destroyMarked_) {
+            if (o->parent_ && !o->parent_->destroyMarked_) std::erase(o->parent_->children_, o.get());
+            o->expire();
+            for (auto& c : o->components_) c->expire();
+        } else {
+            std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) {
+                if (c->destroyMarked_) c->expire();
+                return c->destroyMarked_;
+            });
+        }
+    }
+    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyMarked_; });
+    // Anything destroyed from an onDestroy above is swept next frame.
+}
+
+// ---- scenes ----
+
+void Engine::setBuildList(std::vector<SceneInfo> scenes) { scenes_ = std::move(scenes); }
+
+int Engine::sceneIndexOf(const std::string& name) const {
+    for (std::size_t i = 0; i < scenes_.size(); ++i)
+        if (scenes_[i].name == name) return int(i);
+    return -1;
+}
+
+const std::string& Engine::activeSceneName() const {
+    static const std::string none;
+    return activeScene_ >= 0 && activeScene_ < int(scenes_.size()) ? scenes_[activeScene_].name : none;
+}
+
+void Engine::loadScene(int index) {
+    if (index < 0 || index >= int(scenes_.size())) {
+        Debug::logError("Scene with build index " + std::to_string(index) + " is not in the build list");
+        return;
+    }
+    pendingLoad_ = index;
+    pendingAsync_ = false;
+    pendingLoadFrame_ = frameCount_;
+}
+
+void Engine::loadScene(const std::string& name) {
+    const int index = sceneIndexOf(name);
+    if (index < 0) {
+        Debug::logError("Scene '" + name + "' couldn't be loaded because it is not in the build list");
+        return;
+    }
+    loadScene(index);
+}
+
+std::shared_ptr<AsyncOperation> Engine::loadSceneAsync(int index) {
+    auto op = std::make_shared<AsyncOperation>();
+    if (index < 0 || index >= int(scenes_.size())) {
+        Debug::logError("Scene with build index " + std::to_string(index) + " is not in the build list");
+        return op;
+    }
+    // A plain load already due this frame wins over a later asynchronous one.
+    if (pendingLoad_ >= 0 && !pendingAsync_) return op;
+    pendingLoad_ = index;
+    pendingAsync_ = true;
+    pendingLoadFrame_ = frameCount_;
+    pendingOp_ = op;
+    op->progress = 0.1f;
+    return op;
+}
+
+std::shared_ptr<AsyncOperation> Engine::loadSceneAsync(const std::string& name) {
+    const int index = sceneIndexOf(name);
+    if (index < 0) {
+        Debug::logError("Scene '" + name + "' couldn't be loaded because it is not in the build list");
+        return std::make_shared<AsyncOperation>();
+    }
+    return loadSceneAsync(index);
+}
+
+void Engine::applyPendingLoad() {
+    if (pendingLoad_ < 0) return;
+    if (pendingAsync_ && frameCount_ <= pendingLoadFrame_) {
+        if (pendingOp_) pendingOp_->progress = 0.5f;
+        return; // asynchronous loads complete at least one frame later
+    }
+    const int index = pendingLoad_;
+    auto op = std::move(pendingOp_);
+    pendingLoad_ = -1;
+    pendingOp_.reset();
+    loadSceneImmediately(index);
+    if (op) {
+        op->progress = 1.0f;
+        op->isDone = true;
+    }
+}
+
+void Engine::loadSceneImmediately(int index) {
+    const double t0 = nowMs();
+    for (auto& s : systems_) s->beforeSceneUnload();
+    for (auto& o : objects_)
+        if (!o->parent_ && !o->keep_) markDestroy(*o);
+    sweepDestroyed();
+    build(index);
+    for (auto& s : systems_) s->afterSceneLoad();
+    sceneLoadTimesMs.emplace_back(scenes_[index].name, nowMs() - t0);
+}
+
+void Engine::build(int index) {
+    activeScene_ = index;
+    const std::size_t first = objects_.size();
+    building_ = true;
+    scenes_[index].build(*this);
+    building_ = false;
+    const std::size_t last = objects_.size();
+    for (std::size_t i = first; i < last; ++i) objects_[i]->registered_ = true;
+    for (std::size_t i = first; i < last; ++i) {
+        GameObject& o = *objects_[i];
+        if (o.activeInHierarchy_ && !o.destroyMarked_) deliverAwakeAndEnable(o);
+    }
+}
+
+// ---- the frame ----
+
+void Engine::frame(double realDelta) {
+    current_ = this;
+    ++frameCount_;
+    unscaledDeltaTime_ = float(realDelta);
+    unscaledTime_ += realDelta;
+    const float clamped = std::min(float(realDelta), maximumDeltaTime);
+    deltaTime_ = clamped * std::max(timeScale, 0.0f);
+    gameTime_ += deltaTime_;
+
+    const double t0 = nowMs();
+    input_->beginFrame(unscaledDeltaTime_);
+    for (auto& s : systems_) s->afterInput();
+    runStarts();
+    runFixedSteps();
+    const double t1 = nowMs();
+    runStarts();
+    runUpdates();
+    runDeferred();
+    for (auto& s : systems_) s->afterUpdate();
+    runLateUpdates();
+    const double t2 = nowMs();
+    for (auto& s : systems_) s->render();
+    const double t3 = nowMs();
+    runGuiPasses();
+    const double t4 = nowMs();
+    for (auto& s : systems_) s->present();
+    const double t5 = nowMs();
+    sweepDestroyed();
+    applyPendingLoad();
+    for (auto& s : systems_) s->endFrame();
+    input_->endFrame();
+    lastTimings.updateMs = (t1 - t0 - lastTimings.physicsMs) + (t2 - t1);
+    lastTimings.guiMs = t4 - t3;
+    lastTimings.renderMs = (t3 - t2) + (t5 - t4);
+}
+
+} // namespace platform

@@ -1,0 +1,155 @@
+#include "platform/Gui.hpp"
+
+#include "platform/Engine.hpp"
+
+#include <glm/gtc/constants.hpp>
+
+#include <cmath>
+#include <map>
+
+namespace platform {
+
+glm::vec2 DrawCmd::min() const {
+    glm::vec2 m = corners[0];
+    for (auto& c : corners) m = glm::min(m, c);
+    return m;
+}
+
+glm::vec2 DrawCmd::max() const {
+    glm::vec2 m = corners[0];
+    for (auto& c : corners) m = glm::max(m, c);
+    return m;
+}
+
+void DrawList::quad(const std::array<glm::vec2, 4>& corners, glm::vec4 color, TextureId tex) {
+    DrawCmd c;
+    c.corners = corners;
+    c.color = color;
+    c.texture = tex;
+    cmds.push_back(std::move(c));
+}
+
+void DrawList::rect(glm::vec2 p, glm::vec2 s, glm::vec4 color, TextureId tex, float rounding) {
+    quad({p, {p.x + s.x, p.y}, p + s, {p.x, p.y + s.y}}, color, tex);
+    cmds.back().rounding = rounding;
+}
+
+void DrawList::text(glm::vec2 p, glm::vec2 s, const std::string& str, float fontPx, glm::vec4 color, TextAlign align) {
+    DrawCmd c;
+    c.kind = DrawKind::Text;
+    c.corners = {p, {p.x + s.x, p.y}, p + s, {p.x, p.y + s.y}};
+    c.color = color;
+    c.text = str;
+    c.fontPx = fontPx;
+    c.align = align;
+    cmds.push_back(std::move(c));
+}
+
+void DrawList::circle(glm::vec2 center, float radius, glm::vec4 color, float thickness) {
+    DrawCmd c;
+    c.kind = DrawKind::Circle;
+    c.corners = {center - radius, glm::vec2{center.x + radius, center.y - radius}, center + radius,
+                 glm::vec2{center.x - radius, center.y + radius}};
+    c.color = color;
+    c.thickness = thickness;
+    cmds.push_back(std::move(c));
+}
+
+namespace {
+struct TextureStore {
+    std::vector<TextureData> items;
+    std::map<std::string, TextureId> byName;
+};
+TextureStore& textures() {
+    static TextureStore s;
+    return s;
+}
+} // namespace
+
+TextureId Textures::create(const std::string& name, int w, int h, std::vector<std::uint8_t> rgba) {
+    auto& s = textures();
+    auto it = s.byName.find(name);
+    if (it != s.byName.end()) {
+        TextureData& d = s.items[it->second - 1];
+        d.width = w;
+        d.height = h;
+        d.rgba = std::move(rgba);
+        ++d.version;
+        return it->second;
+    }
+    s.items.push_back(TextureData{w, h, std::move(rgba), 1});
+    const TextureId id = TextureId(s.items.size());
+    s.byName[name] = id;
+    return id;
+}
+
+TextureId Textures::find(const std::string& name) {
+    auto& s = textures();
+    auto it = s.byName.find(name);
+    return it == s.byName.end() ? 0 : it->second;
+}
+
+const TextureData* Textures::get(TextureId id) {
+    auto& s = textures();
+    return id == 0 || id > s.items.size() ? nullptr : &s.items[id - 1];
+}
+
+std::size_t Textures::count() { return textures().items.size(); }
+
+void Gui::rotateAroundPivot(float degrees, glm::vec2 pivot) {
+    const float r = glm::radians(degrees);
+    const float c = std::cos(r), s = std::sin(r);
+    // Column-major: translate(pivot) * rotate * translate(-pivot), applied before the current matrix.
+    glm::mat3 t1(1.0f), rot(1.0f), t2(1.0f);
+    t1[2] = glm::vec3(pivot, 1.0f);
+    t2[2] = glm::vec3(-pivot, 1.0f);
+    rot[0] = glm::vec3(c, s, 0.0f);
+    rot[1] = glm::vec3(-s, c, 0.0f);
+    matrix_ = t1 * rot * t2 * matrix_;
+}
+
+glm::vec2 Gui::apply(glm::vec2 p) const {
+    const glm::vec3 q = matrix_ * glm::vec3(p, 1.0f);
+    return {q.x, q.y};
+}
+
+void Gui::drawTexture(const Rect& r, TextureId tex, glm::vec4 tint) {
+    if (pass_ != GuiPass::Repaint) return;
+    current_.quad({apply({r.x, r.y}), apply({r.x + r.width, r.y}), apply({r.x + r.width, r.y + r.height}),
+                   apply({r.x, r.y + r.height})},
+                  tint, tex);
+}
+
+void Gui::drawRect(const Rect& r, glm::vec4 color, float rounding) {
+    if (pass_ != GuiPass::Repaint) return;
+    current_.quad({apply({r.x, r.y}), apply({r.x + r.width, r.y}), apply({r.x + r.width, r.y + r.height}),
+                   apply({r.x, r.y + r.height})},
+                  color);
+    current_.cmds.back().rounding = rounding;
+}
+
+void Gui::label(const Rect& r, const std::string& text, float fontPx, glm::vec4 color, TextAlign align) {
+    if (pass_ != GuiPass::Repaint) return;
+    const glm::vec2 p = apply({r.x, r.y});
+    current_.text(p, {r.width, r.height}, text, fontPx, color, align);
+}
+
+void Gui::circle(glm::vec2 center, float radius, glm::vec4 color, float thickness) {
+    if (pass_ != GuiPass::Repaint) return;
+    current_.circle(apply(center), radius, color, thickness);
+}
+
+void Gui::beginPass(GuiPass p) {
+    pass_ = p;
+    matrix_ = glm::mat3(1.0f);
+    if (p == GuiPass::Repaint) current_.clear();
+}
+
+void Gui::endPass() {
+    if (pass_ == GuiPass::Repaint) std::swap(current_, kept_);
+    matrix_ = glm::mat3(1.0f);
+}
+
+Gui& GUI::get() { return Engine::current().gui(); }
+
+} // namespace platform

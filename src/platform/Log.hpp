@@ -1,0 +1,38 @@
+#pragma once
+// The debug log: one line per message at info or error level, kept in memory for tests and
+// automation scripts and written to the --log-file when one is open.
+#include <cstddef>
+#include <deque>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+enum class LogLevel { Info, Error };
+
+struct LogLine {
+    LogLevel level;
+    std::string text;
+    std::size_t index; // running number since process start; survives trimming
+};
+
+class Debug {
+public:
+    static void log(std::string_view text);
+    static void logError(std::string_view text);
+
+    // Lines kept in memory (the newest maxKeptLines); index() of the next line to be written.
+    static const std::deque<LogLine>& lines();
+    static std::size_t nextIndex();
+    static bool containsSince(std::string_view text, std::size_t fromIndex);
+    static std::size_t countSince(std::string_view text, std::size_t fromIndex);
+
+    static bool openFile(const std::string& path); // false when it cannot be opened
+    static void closeFile();
+    static void setEcho(bool toStderr);           // echo every line to stderr (development)
+    static void clearMemory();                    // tests: start with an empty log
+
+    static constexpr std::size_t maxKeptLines = 20000;
+};
+
+} // namespace platform

@@ -1,0 +1,43 @@
+#pragma once
+// The saved progress and settings: integers and texts by key, durable in prefs.json in the
+// data directory. flush() makes every value written so far durable (write a temporary file,
+// fsync, rename over the old file, fsync the directory; the previous good file is kept as
+// prefs.json.bak). A damaged file is set aside and reported once; the game goes on from the
+// backup or from an empty store and never overwrites a good file with defaults.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <variant>
+
+namespace platform {
+
+class PrefStore {
+public:
+    using Value = std::variant<std::int32_t, std::string>;
+
+    static std::int32_t readInt(const std::string& key);
+    static void writeInt(const std::string& key, std::int32_t value);
+    static std::string readString(const std::string& key);
+    static void writeString(const std::string& key, const std::string& value);
+    static bool contains(const std::string& key);
+    static bool flush(); // false (and an error line) when the file could not be written
+    static void deleteAll(); // tests only
+
+    // Where the store lives; loads what is there. An empty dir keeps the store in memory.
+    static void open(const std::string& dataDir);
+    static void close();     // makes unflushed writes durable (normal application exit)
+    static const std::string& path();
+    static bool dirty();
+    static const std::map<std::string, Value>& values();
+
+    static constexpr std::size_t maxFileBytes = 4 * 1024 * 1024;
+};
+
+// Parsing used by the store and the fuzz target: returns false and an error text when the
+// text is not a JSON object of 32-bit integers and texts (wrong-typed entries are dropped
+// and named in the warning text, but do not make the file bad).
+bool parsePrefs(const std::string& text, std::map<std::string, PrefStore::Value>& out,
+                std::string& error, std::string& warning);
+std::string serializePrefs(const std::map<std::string, PrefStore::Value>& values);
+
+} // namespace platform

@@ -1,0 +1,23 @@
+#include "platform/ScriptHooks.hpp"
+
+#include <map>
+
+namespace platform {
+namespace {
+std::map<std::string, ScriptCommand>& commands() {
+    static std::map<std::string, ScriptCommand> m;
+    return m;
+}
+} // namespace
+
+void ScriptHooks::add(ScriptCommand command) {
+    const std::string name = command.name;
+    commands()[name] = std::move(command);
+}
+
+const ScriptCommand* ScriptHooks::find(const std::string& name) {
+    auto it = commands().find(name);
+    return it == commands().end() ? nullptr : &it->second;
+}
+
+} // namespace platform

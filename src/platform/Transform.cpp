@@ -1,0 +1,62 @@
+#include "platform/Transform.hpp"
+
+#include "platform/GameObject.hpp"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtx/quaternion.hpp>
+
+namespace platform {
+
+glm::mat4 Transform::localMatrix() const {
+    glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition);
+    m *= glm::mat4_cast(localRotation);
+    return glm::scale(m, localScale);
+}
+
+glm::mat4 Transform::worldMatrix() const {
+    const GameObject* p = owner_.parent();
+    return p ? p->transform().worldMatrix() * localMatrix() : localMatrix();
+}
+
+glm::vec3 Transform::position() const {
+    const GameObject* p = owner_.parent();
+    return p ? glm::vec3(p->transform().worldMatrix() * glm::vec4(localPosition, 1.0f)) : localPosition;
+}
+
+void Transform::setPosition(const glm::vec3& world) {
+    const GameObject* p = owner_.parent();
+    localPosition = p ? glm::vec3(glm::inverse(p->transform().worldMatrix()) * glm::vec4(world, 1.0f)) : world;
+}
+
+glm::quat Transform::rotation() const {
+    const GameObject* p = owner_.parent();
+    return p ? p->transform().rotation() * localRotation : localRotation;
+}
+
+void Transform::setRotation(const glm::quat& world) {
+    const GameObject* p = owner_.parent();
+    localRotation = p ? glm::inverse(p->transform().rotation()) * world : world;
+}
+
+glm::vec3 Transform::forward() const { return rotation() * glm::vec3(0, 0, 1); }
+glm::vec3 Transform::right() const { return rotation() * glm::vec3(1, 0, 0); }
+glm::vec3 Transform::up() const { return rotation() * glm::vec3(0, 1, 0); }
+
+void Transform::rotate(const glm::vec3& localAxis, float degrees) {
+    localRotation = localRotation * glm::angleAxis(glm::radians(degrees), glm::normalize(localAxis));
+}
+
+void Transform::rotateAround(const glm::vec3& point, const glm::vec3& axis, float degrees) {
+    const glm::quat q = glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
+    setPosition(point + q * (position() - point));
+    setRotation(q * rotation());
+}
+
+void Transform::lookAt(const glm::vec3& target, const glm::vec3& worldUp) {
+    glm::vec3 dir = target - position();
+    if (glm::length(dir) < 1e-6f) return;
+    // Our objects face +z; glm::quatLookAt faces -z.
+    setRotation(glm::quatLookAt(-glm::normalize(dir), worldUp));
+}
+
+} // namespace platform

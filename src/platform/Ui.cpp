@@ -1,0 +1,238 @@
+#include "platform/Ui.hpp"
+
+#include "platform/Input.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+float Canvas::scale() const {
+    const float w = float(Screen::width()) / referenceResolution.x;
+    const float h = float(Screen::height()) / referenceResolution.y;
+    if (w <= 0.0f || h <= 0.0f) return 1.0f;
+    return std::exp2(std::log2(w) * (1.0f - matchWidthOrHeight) + std::log2(h) * matchWidthOrHeight);
+}
+
+RectTransform& RectTransform::anchor(glm::vec2 min, glm::vec2 max) {
+    anchorMin = min;
+    anchorMax = max;
+    return *this;
+}
+
+RectTransform& RectTransform::at(glm::vec2 pos, glm::vec2 size, glm::vec2 anchorPoint) {
+    anchorMin = anchorMax = anchorPoint;
+    pivot = anchorPoint;
+    anchoredPosition = pos;
+    sizeDelta = size;
+    return *this;
+}
+
+RectTransform& RectTransform::fill(float margin) {
+    anchorMin = {0, 0};
+    anchorMax = {1, 1};
+    pivot = {0.5f, 0.5f};
+    anchoredPosition = {0, 0};
+    sizeDelta = {-2 * margin, -2 * margin};
+    return *this;
+}
+
+Canvas* RectTransform::canvas() const {
+    for (GameObject* o = &gameObject(); o; o = o->parent())
+        if (auto* c = o->getComponent<Canvas>()) return c;
+    return nullptr;
+}
+
+namespace {
+
+Rect parentRect(const GameObject& self) {
+    if (self.getComponent<Canvas>() || !self.parent())
+        return Rect{0, 0, float(Screen::width()), float(Screen::height())};
+    if (auto* rt = self.parent()->getComponent<RectTransform>()) return rt->pixelRect();
+    return parentRect(*self.parent());
+}
+
+glm::vec2 rotateAbout(glm::vec2 p, glm::vec2 pivot, float ccwDegrees) {
+    // y points down, so a counter-clockwise turn on screen is a negative angle here.
+    const float r = glm::radians(-ccwDegrees);
+    const float c = std::cos(r), s = std::sin(r);
+    const glm::vec2 d = p - pivot;
+    return pivot + glm::vec2(c * d.x - s * d.y, s * d.x + c * d.y);
+}
+
+} // namespace
+
+Rect RectTransform::pixelRect() const {
+    if (gameObject().getComponent<Canvas>()) return Rect{0, 0, float(Screen::width()), float(Screen::height())};
+    const Canvas* cv = canvas();
+    const float s = cv ? cv->scale() : 1.0f;
+    const Rect p = parentRect(gameObject());
+    const glm::vec2 ppos{p.x, p.y}, psize{p.width, p.height};
+    const glm::vec2 amin = ppos + anchorMin * psize, amax = ppos + anchorMax * psize;
+    const glm::vec2 size = (amax - amin) + sizeDelta * s;
+    const glm::vec2 pivotPoint = amin + (amax - amin) * pivot + anchoredPosition * s;
+    const glm::vec2 pos = pivotPoint - size * pivot;
+    return Rect{pos.x, pos.y, size.x, size.y};
+}
+
+std::array<glm::vec2, 4> RectTransform::pixelCorners() const {
+    const Rect r = pixelRect();
+    std::array<glm::vec2, 4> c = {glm::vec2{r.x, r.y}, glm::vec2{r.x + r.width, r.y},
+                                  glm::vec2{r.x + r.width, r.y + r.height}, glm::vec2{r.x, r.y + r.height}};
+    for (const GameObject* o = &gameObject(); o; o = o->parent()) {
+        const auto* rt = o->getComponent<RectTransform>();
+        if (!rt || rt->rotationZ == 0.0f || o->getComponent<Canvas>()) continue;
+        const Rect orr = rt->pixelRect();
+        const glm::vec2 pv{orr.x + orr.width * rt->pivot.x, orr.y + orr.height * rt->pivot.y};
+        for (auto& p : c) p = rotateAbout(p, pv, rt->rotationZ);
+    }
+    return c;
+}
+
+bool RectTransform::containsPixel(glm::vec2 q) const {
+    const auto c = pixelCorners();
+    // Convex quad: the point lies on the same side of all four edges.
+    int sign = 0;
+    for (int i = 0; i < 4; ++i) {
+        const glm::vec2 a = c[i], b = c[(i + 1) % 4];
+        const float cross = (b.x - a.x) * (q.y - a.y) - (b.y - a.y) * (q.x - a.x);
+        const int s = cross > 0 ? 1 : (cross < 0 ? -1 : 0);
+        if (s == 0) continue;
+        if (sign == 0) sign = s;
+        else if (s != sign) return false;
+    }
+    // Keep the right and bottom edges out for unrotated rectangles.
+    if (rotationZ == 0.0f) {
+        const Rect r = pixelRect();
+        return r.contains(q);
+    }
+    return true;
+}
+
+void Button::bind(Component* target, std::string handler) {
+    target_ = target;
+    handler_ = std::move(handler);
+    argument_.reset();
+}
+
+void Button::bind(Component* target, std::string handler, int argument) {
+    target_ = target;
+    handler_ = std::move(handler);
+    argument_ = argument;
+}
+
+void Button::bind(std::function<void()> fn, std::string handler) {
+    fn_ = std::move(fn);
+    handler_ = std::move(handler);
+}
+
+void Button::click() {
+    if (!interactable) return;
+    if (fn_) {
+        fn_();
+        return;
+    }
+    if (Component* t = target_.get()) {
+        if (argument_) t->call(handler_, *argument_);
+        else t->call(handler_);
+    }
+}
+
+UiSystem* UiSystem::get() { return Engine::current().system<UiSystem>(); }
+
+void UiSystem::collect(std::vector<std::pair<int, GameObject*>>& roots) const {
+    for (auto& o : Engine::current().objects())
+        if (o->activeInHierarchy() && !o->destroyMarked())
+            if (auto* c = o->getComponent<Canvas>(); c && c->isActiveAndEnabled())
+                roots.emplace_back(c->sortOrder, o.get());
+    std::stable_sort(roots.begin(), roots.end(), [](auto& a, auto& b) { return a.first < b.first; });
+}
+
+namespace {
+
+void visit(GameObject& o, const std::function<void(GameObject&)>& fn) {
+    if (!o.activeInHierarchy() || o.destroyMarked()) return;
+    fn(o);
+    for (auto* child : o.children()) visit(*child, fn);
+}
+
+} // namespace
+
+void UiSystem::buildDrawList(DrawList& out) const {
+    std::vector<std::pair<int, GameObject*>> roots;
+    collect(roots);
+    for (auto& [order, root] : roots) {
+        const float s = root->getComponent<Canvas>()->scale();
+        visit(*root, [&](GameObject& o) {
+            auto* rt = o.getComponent<RectTransform>();
+            if (!rt) return;
+            if (auto* img = o.getComponent<Image>(); img && img->enabled()) {
+                glm::vec4 color = img->color;
+                if (auto* b = o.getComponent<Button>(); b && b->pressed()) color *= b->pressedTint;
+                out.quad(rt->pixelCorners(), color, img->texture);
+                out.cmds.back().rounding = img->rounding * s;
+            }
+            if (auto* t = o.getComponent<Text>(); t && t->enabled() && !t->text.empty()) {
+                const Rect r = rt->pixelRect();
+                out.text({r.x, r.y}, {r.width, r.height}, t->text, t->fontSize * s, t->color, t->align);
+            }
+        });
+    }
+}
+
+Component* UiSystem::hitTest(glm::vec2 guiPixel) const {
+    std::vector<std::pair<int, GameObject*>> roots;
+    collect(roots);
+    Component* hit = nullptr;
+    // Walk everything bottom-first; the last match is the topmost.
+    for (auto& [order, root] : roots) {
+        visit(*root, [&](GameObject& o) {
+            auto* rt = o.getComponent<RectTransform>();
+            if (!rt || o.getComponent<Canvas>()) return;
+            auto* b = o.getComponent<Button>();
+            auto* img = o.getComponent<Image>();
+            const bool blocks = (b && b->isActiveAndEnabled()) || (img && img->enabled() && img->raycastTarget);
+            if (blocks && rt->containsPixel(guiPixel)) hit = b && b->isActiveAndEnabled() ? static_cast<Component*>(b) : img;
+        });
+    }
+    return hit;
+}
+
+Button* UiSystem::findButton(const std::string& handler, std::optional<int> argument) const {
+    std::vector<std::pair<int, GameObject*>> roots;
+    collect(roots);
+    Button* exact = nullptr;
+    Button* any = nullptr;
+    for (auto& [order, root] : roots) {
+        visit(*root, [&](GameObject& o) {
+            auto* b = o.getComponent<Button>();
+            if (!b || !b->isActiveAndEnabled() || !b->interactable || b->handler() != handler) return;
+            if (b->argument() == argument) exact = b;
+            if (!argument) any = b;
+        });
+    }
+    return exact ? exact : any;
+}
+
+void UiSystem::afterInput() {
+    Input& in = Engine::current().input();
+    const glm::vec2 p = in.mousePosition();
+    const glm::vec2 gui{p.x, float(Screen::height()) - p.y};
+    if (in.getMouseButtonDown(0)) {
+        Component* hit = hitTest(gui);
+        in.pointerOverUi = hit != nullptr;
+        if (auto* b = dynamic_cast<Button*>(hit); b && b->interactable) {
+            pressedButton_ = b;
+            b->pressed_ = true;
+        }
+    }
+    if (in.getMouseButtonUp(0)) {
+        if (Button* b = pressedButton_.get()) {
+            b->pressed_ = false;
+            if (hitTest(gui) == b && b->isActiveAndEnabled()) b->click();
+        }
+        pressedButton_.reset();
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,5 @@
+#include "platform/Install.hpp"
+
+namespace platform {
+void installAudio(Engine&, bool) {}
+} // namespace platform

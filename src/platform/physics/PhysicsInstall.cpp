@@ -1,0 +1,5 @@
+#include "platform/Install.hpp"
+
+namespace platform {
+void installPhysics(Engine&) {}
+} // namespace platform

@@ -1,0 +1,11 @@
+#include "scenes/Scenes.hpp"
+
+namespace game {
+
+platform::GameObject* createAdsManagerObject(platform::Engine& engine) {
+    auto* o = engine.createObject("AdsManager");
+    o->tag = "AdsManager";
+    return o;
+}
+
+} // namespace game

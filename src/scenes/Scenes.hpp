@@ -1,0 +1,26 @@
+#pragma once
+// The five scenes of the game, in build order, and the objects that start-up needs.
+#include "platform/Engine.hpp"
+
+#include <vector>
+
+namespace game {
+
+// Build list: SplashScene (0), MainMenuScene (1), VehicleSelectScene (2),
+// LevelSelectScene (3), "game" (4).
+std::vector<platform::SceneInfo> buildList();
+
+void buildSplashScene(platform::Engine& engine);
+void buildMainMenuScene(platform::Engine& engine);
+void buildVehicleSelectScene(platform::Engine& engine);
+void buildLevelSelectScene(platform::Engine& engine);
+void buildGameScene(platform::Engine& engine);
+
+// The splash's object tagged "AdsManager" (built first, so it exists before anything in the
+// first scene starts); also built by --start-scene before jumping to another scene.
+platform::GameObject* createAdsManagerObject(platform::Engine& engine);
+
+// Puts every process-wide value of the game back to its process-start value (tests).
+void resetProcessState();
+
+} // namespace game
