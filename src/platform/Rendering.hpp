@@ -1,0 +1,78 @@
+#pragma once
+// What the scene gives the renderer: meshes (CPU data, uploaded lazily), materials,
+// mesh renderers with a replaceable main material, cameras and the scene's lighting.
+// Headless runs keep all of it and draw nothing.
+#include "platform/Component.hpp"
+#include "platform/DrawList.hpp"
+
+#include <glm/glm.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct Mesh {
+    std::string name;
+    std::vector<glm::vec3> positions;
+    std::vector<glm::vec3> normals;
+    std::vector<glm::vec4> colors; // per vertex, multiplied with the material colour; may be empty
+    std::vector<glm::vec2> uvs;    // may be empty
+    std::vector<std::uint32_t> indices;
+    glm::vec3 boundsMin{0.0f}, boundsMax{0.0f};
+    std::uint32_t version = 1; // bump after changing the data
+    void computeBounds();
+    void computeFlatNormals(); // unshares vertices: the low-poly faceted look
+    void append(const Mesh& other, const glm::mat4& transform, glm::vec4 color = glm::vec4(1.0f));
+};
+using MeshRef = std::shared_ptr<Mesh>;
+
+struct Material {
+    std::string name;
+    glm::vec4 color{1.0f};
+    TextureId texture = 0;
+    bool unlit = false;      // ignores the sun (signs, sky props)
+    float shininess = 0.0f;  // 0 = matte
+};
+using MaterialRef = std::shared_ptr<Material>;
+
+class MeshRenderer : public Component {
+public:
+    MeshRef mesh;
+    bool castShadows = true;
+    bool receiveShadows = true;
+    // The main material; replacing it takes effect at the next frame.
+    const MaterialRef& material() const { return material_; }
+    void setMaterial(MaterialRef m) { material_ = std::move(m); }
+
+private:
+    MaterialRef material_ = std::make_shared<Material>();
+};
+
+class Camera : public Component {
+public:
+    float fieldOfView = 60.0f; // vertical, degrees
+    float nearClip = 0.3f;
+    float farClip = 1500.0f;
+    int depth = 0;              // the enabled camera with the highest depth draws the view
+    glm::vec4 clearColor{0.55f, 0.75f, 0.95f, 1.0f};
+    bool drawSky = true;        // sky gradient from RenderSettings instead of clearColor
+    static Camera* main();      // the camera that draws now, or nullptr
+};
+
+// Lighting and atmosphere of the current scene (set by the scene build).
+struct RenderSettings {
+    glm::vec3 sunDirection = glm::normalize(glm::vec3(-0.4f, -0.8f, -0.35f)); // light travels along it
+    glm::vec3 sunColor{1.0f, 0.96f, 0.88f};
+    glm::vec3 ambientColor{0.42f, 0.46f, 0.52f};
+    glm::vec3 skyTop{0.30f, 0.52f, 0.85f};
+    glm::vec3 skyHorizon{0.78f, 0.86f, 0.95f};
+    glm::vec3 fogColor{0.75f, 0.83f, 0.92f};
+    float fogStart = 150.0f, fogEnd = 900.0f; // metres from the camera
+    bool shadows = true;
+    float shadowDistance = 120.0f; // metres covered by the sun's shadow map around the camera
+    static RenderSettings& current();
+};
+
+} // namespace platform
