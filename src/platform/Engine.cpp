@@ -403,9 +403,19 @@ void Engine::frame(double realDelta) {
     unscaledDeltaTime_ = float(realDelta);
     unscaledTime_ += realDelta;
     const float clamped = std::min(float(realDelta), maximumDeltaTime);
-    deltaTime_ = clamped * std::max(timeScale, 0.0f);
+    deltaTime_ = suspended() ? 0.0f : clamped * std::max(timeScale, 0.0f);
     gameTime_ += deltaTime_;
 
+    if (suspended()) {
+        deltaTime_ = 0;
+        input_->beginFrame(0.0f);
+        for (auto& s : systems_) s->afterInput();
+        for (auto& s : systems_) s->render();
+        for (auto& s : systems_) s->present();
+        for (auto& s : systems_) s->endFrame();
+        input_->endFrame();
+        return;
+    }
     const double t0 = nowMs();
     input_->beginFrame(unscaledDeltaTime_);
     for (auto& s : systems_) s->afterInput();

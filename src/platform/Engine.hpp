@@ -16,6 +16,7 @@ namespace platform {
 
 class Input;
 class Gui;
+struct DrawList;
 class UiSystem;
 
 // A subsystem with its own part of the frame. Every hook is optional.
@@ -32,6 +33,9 @@ public:
     virtual void beforeSceneUnload() {}           // objects not kept are about to go
     virtual void afterSceneLoad() {}              // new scene built, awake/onEnable done
     virtual void objectDestroyed(GameObject&) {}  // called for each object swept
+    // 2D drawing above the UI and the GUI records (ad creatives); the renderer asks every
+    // system in present(), then draws the busy indicator above everything.
+    virtual void overlay(DrawList& /*out*/) const {}
 };
 
 class AsyncOperation {
@@ -128,6 +132,13 @@ public:
     int screenWidth = 1280;
     int screenHeight = 720;
 
+    // While suspended (focus lost, app in the background, a full-screen ad on top) frames
+    // still pump input and draw, but no component runs and game time stands still, as a
+    // phone pauses an app that another screen covers. Counted: each suspend needs a resume.
+    void suspend() { ++suspendCount_; }
+    void resume() { if (suspendCount_ > 0) --suspendCount_; }
+    bool suspended() const { return suspendCount_ > 0; }
+
     // Application quit request (ExitYes, window close, script quit).
     bool quitRequested = false;
     void quit() { quitRequested = true; }
@@ -192,6 +203,7 @@ private:
     double gameTime_ = 0, unscaledTime_ = 0, fixedAccumulator_ = 0;
     std::uint64_t frameCount_ = 0;
     bool inFixed_ = false;
+    int suspendCount_ = 0;
 };
 
 // Static facades, in the style the game's components are written in.
