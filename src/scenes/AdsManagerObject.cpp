@@ -1,3 +1,4 @@
+#include "ads/AdsManager.hpp"
 #include "scenes/Scenes.hpp"
 
 namespace game {
@@ -5,6 +6,7 @@ namespace game {
 platform::GameObject* createAdsManagerObject(platform::Engine& engine) {
     auto* o = engine.createObject("AdsManager");
     o->tag = "AdsManager";
+    o->addComponent<AdsManager>();
     return o;
 }
 
