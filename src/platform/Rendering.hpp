@@ -39,12 +39,16 @@ using MaterialRef = std::shared_ptr<Material>;
 
 class MeshRenderer : public Component {
 public:
+    MeshRenderer();
+    ~MeshRenderer() override;
     MeshRef mesh;
     bool castShadows = true;
     bool receiveShadows = true;
     // The main material; replacing it takes effect at the next frame.
     const MaterialRef& material() const { return material_; }
     void setMaterial(MaterialRef m) { material_ = std::move(m); }
+    // Every live renderer of every engine (the renderer filters by engine and activity).
+    static const std::vector<MeshRenderer*>& all();
 
 private:
     MaterialRef material_ = std::make_shared<Material>();
@@ -52,6 +56,8 @@ private:
 
 class Camera : public Component {
 public:
+    Camera();
+    ~Camera() override;
     float fieldOfView = 60.0f; // vertical, degrees
     float nearClip = 0.3f;
     float farClip = 1500.0f;
@@ -59,6 +65,9 @@ public:
     glm::vec4 clearColor{0.55f, 0.75f, 0.95f, 1.0f};
     bool drawSky = true;        // sky gradient from RenderSettings instead of clearColor
     static Camera* main();      // the camera that draws now, or nullptr
+    // View (camera +z looks into the screen, +x to the right) and projection for an aspect.
+    glm::mat4 viewMatrix() const;
+    glm::mat4 projectionMatrix(float aspect) const;
 };
 
 // Lighting and atmosphere of the current scene (set by the scene build).
@@ -73,6 +82,7 @@ struct RenderSettings {
     bool shadows = true;
     float shadowDistance = 120.0f; // metres covered by the sun's shadow map around the camera
     static RenderSettings& current();
+    static void resetStatics(); // back to the defaults above
 };
 
 } // namespace platform

@@ -1,0 +1,166 @@
+#pragma once
+// The game's procedural art: primitives and low-poly builders for terrain, roads, trucks,
+// logs, traffic, trees and props. Everything is CPU data (no GPU needed, so scene builders
+// and headless tests can call it), flat-shaded, coloured per vertex.
+//
+// Axes: +x right, +y up, +z forward (the way a truck faces). Lengths in metres.
+// Faces wind counter-clockwise seen from outside (the right-handed cross product of the
+// first two edges points outwards).
+//
+// Instancing: the renderer draws every renderer that shares one MeshRef and one
+// MaterialRef in a single call, so build a mesh once and share it (2,000 trees cost
+// a handful of draw calls when they use three or four tree meshes).
+#include "platform/Rendering.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace platform::meshes {
+
+// A palette the builders use; scenes may reuse it so props match.
+namespace colors {
+inline constexpr glm::vec4 white{1.0f, 1.0f, 1.0f, 1.0f};
+inline constexpr glm::vec4 asphalt{0.23f, 0.23f, 0.25f, 1.0f};
+inline constexpr glm::vec4 paint{0.95f, 0.92f, 0.75f, 1.0f};
+inline constexpr glm::vec4 gravel{0.55f, 0.50f, 0.42f, 1.0f};
+inline constexpr glm::vec4 grass{0.35f, 0.58f, 0.25f, 1.0f};
+inline constexpr glm::vec4 dirt{0.50f, 0.40f, 0.28f, 1.0f};
+inline constexpr glm::vec4 rock{0.52f, 0.52f, 0.50f, 1.0f};
+inline constexpr glm::vec4 bark{0.42f, 0.28f, 0.16f, 1.0f};
+inline constexpr glm::vec4 wood{0.82f, 0.66f, 0.44f, 1.0f};
+inline constexpr glm::vec4 pine{0.16f, 0.40f, 0.22f, 1.0f};
+inline constexpr glm::vec4 leaves{0.30f, 0.55f, 0.20f, 1.0f};
+inline constexpr glm::vec4 tyre{0.10f, 0.10f, 0.11f, 1.0f};
+inline constexpr glm::vec4 rim{0.70f, 0.70f, 0.72f, 1.0f};
+inline constexpr glm::vec4 glass{0.25f, 0.35f, 0.45f, 1.0f};
+inline constexpr glm::vec4 steel{0.35f, 0.36f, 0.38f, 1.0f};
+inline constexpr glm::vec4 red{0.80f, 0.12f, 0.10f, 1.0f};
+} // namespace colors
+
+// Wraps built data for renderers (bounds computed). Share the result between renderers.
+MeshRef share(Mesh mesh);
+
+// ---- primitives (centred on the origin unless said otherwise) ----
+Mesh box(glm::vec3 size, glm::vec4 color = colors::white);
+// Axis along +y, from y = -height/2 to +height/2, closed ends.
+Mesh cylinder(float radius, float height, int segments = 12, glm::vec4 color = colors::white);
+// Base disc at y = 0, apex at y = height, closed base.
+Mesh cone(float radius, float height, int segments = 10, glm::vec4 color = colors::white);
+// In the xz plane at y = 0, facing +y. uvs span 0..1.
+Mesh plane(glm::vec2 size, glm::vec4 color = colors::white);
+// Icosphere: detail 0 = 20 faces, 1 = 80, 2 = 320.
+Mesh sphere(float radius, int detail = 1, glm::vec4 color = colors::white);
+
+// ---- terrain ----
+// cols x rows heights (x by z), cellSize apart, centred on the origin, the same layout as
+// a heightfield Collider (heights[row * cols + col]; row 0 at the most negative z).
+struct Heightfield {
+    int cols = 0, rows = 0;
+    float cellSize = 1.0f;
+    std::vector<float> heights;
+
+    Heightfield() = default;
+    Heightfield(int cols, int rows, float cellSize, float height = 0.0f);
+    float& at(int col, int row) { return heights[std::size_t(row) * std::size_t(cols) + std::size_t(col)]; }
+    float at(int col, int row) const { return heights[std::size_t(row) * std::size_t(cols) + std::size_t(col)]; }
+    glm::vec2 extent() const { return {float(cols - 1) * cellSize, float(rows - 1) * cellSize}; }
+    glm::vec3 vertex(int col, int row) const; // local position of a grid point
+    // Height under a local (x, z), interpolated on the same triangles the mesh draws;
+    // clamped to the edge outside the grid.
+    float heightAt(float x, float z) const;
+    // Smooth random hills: amplitude metres, features about wavelength metres wide.
+    void addHills(float amplitude, float wavelength, std::uint32_t seed);
+};
+
+// Colour of a terrain vertex from its position and the face's normal.
+using TerrainColoring = std::function<glm::vec4(glm::vec3 position, glm::vec3 normal)>;
+// Grass on flat ground, dirt on slopes, rock on steep faces, with a little variation.
+glm::vec4 defaultTerrainColor(glm::vec3 position, glm::vec3 normal);
+Mesh terrain(const Heightfield& field, const TerrainColoring& coloring = defaultTerrainColor);
+
+// ---- roads ----
+// A point on a road's centre line.
+struct RoadSample {
+    glm::vec3 position{0.0f};
+    glm::vec3 tangent{0.0f, 0.0f, 1.0f}; // unit, along travel, horizontal
+    glm::vec3 right{1.0f, 0.0f, 0.0f};   // unit, horizontal
+    float distance = 0.0f;               // metres from the first point
+};
+// Catmull-Rom through the points (the curve passes through every point), sampled about
+// `spacing` metres apart along its length. Fewer than two points give no samples.
+std::vector<RoadSample> sampleSpline(const std::vector<glm::vec3>& points, float spacing = 2.0f);
+float splineLength(const std::vector<RoadSample>& samples);
+
+struct RoadStyle {
+    float width = 7.0f;        // asphalt, metres
+    float vergeWidth = 1.5f;   // gravel shoulder on each side
+    float vergeDrop = 0.15f;   // the verge's outer edge sits this far below the road
+    float lineWidth = 0.15f;   // centre-line paint
+    float dashLength = 3.0f;   // centre line: painted metres, then gap metres
+    float gapLength = 4.0f;
+    float edgeLineInset = 0.3f; // solid edge lines this far inside the asphalt edge; < 0 = none
+    float spacing = 2.0f;      // metres between cross sections
+    glm::vec4 asphaltColor = colors::asphalt;
+    glm::vec4 paintColor = colors::paint;
+    glm::vec4 vergeColor = colors::gravel;
+};
+// The road ribbon (asphalt, verges, paint slightly above) through the spline's samples.
+Mesh road(const std::vector<RoadSample>& samples, const RoadStyle& style = {});
+inline Mesh road(const std::vector<glm::vec3>& points, const RoadStyle& style = {}) {
+    return road(sampleSpline(points, style.spacing), style);
+}
+// Brings the terrain to the road: within halfWidth of the centre line the ground sits
+// `below` metres under the road; out to halfWidth + blend it eases back to the hills.
+// fieldOrigin is the terrain object's world position.
+void flattenUnderRoad(Heightfield& field, glm::vec3 fieldOrigin, const std::vector<RoadSample>& samples,
+                      float halfWidth, float blend, float below = 0.05f);
+
+// ---- vehicles ----
+// A truck of one of four variants (0..3; others wrap): the body (chassis, cab, bed), one
+// wheel (its axis along x, centred on the origin) drawn at each wheel position, and where
+// the load goes. The origin is on the ground, midway between the front and rear axles.
+struct TruckParts {
+    Mesh body;
+    Mesh wheel;
+    std::vector<glm::vec3> wheelPositions; // wheel centres, front axle first, left before right
+    std::vector<bool> wheelSteers;         // true for steered (front) wheels
+    float wheelRadius = 0.5f, wheelWidth = 0.35f;
+    glm::vec3 bedCenter{0.0f};   // the top of the bed floor where logs rest, at its centre
+    glm::vec2 bedSize{2.0f, 5.0f}; // x width, z length
+    std::vector<glm::vec3> stakePositions; // feet of the stakes along the bed's sides
+    float stakeHeight = 1.2f;
+    glm::vec3 chassisSize{2.2f, 1.0f, 7.0f};   // a box collider for the body
+    glm::vec3 chassisCenter{0.0f, 1.2f, 0.0f};
+    glm::vec4 paint{1.0f};
+    float massKg = 9000.0f;
+};
+TruckParts truck(int variant);
+inline constexpr int truckVariants = 4;
+
+// Traffic cars, wheels included (scenery vehicles do not spin them). Variants 0..3
+// (sedan, hatchback, van, pickup); the colour picks the paint.
+Mesh car(int variant, glm::vec4 paint);
+glm::vec4 carPaint(int index); // a pleasant paint from a small list, wrapping
+inline constexpr int carVariants = 4;
+
+// ---- load ----
+// A log along z, centred on the origin: bark sides, pale cut ends.
+Mesh log(float length, float radius, int segments = 8);
+// A vertical stake, foot at the origin.
+Mesh stake(float height, float thickness = 0.12f);
+
+// ---- scenery ----
+// Trees stand on the origin. seed varies the shape a little; share a few variants.
+Mesh pineTree(float height, std::uint32_t seed = 0);
+Mesh broadleafTree(float height, std::uint32_t seed = 0);
+Mesh rock(float size, std::uint32_t seed = 0);
+// A white road-edge post with a red reflector, foot at the origin, 1.1 m tall.
+Mesh roadPost();
+enum class SignKind { CurveLeft, CurveRight, Warning, Stop, Finish };
+// A sign on a pole, foot at the origin, facing -z (towards a driver coming along +z).
+Mesh roadSign(SignKind kind);
+// Two pillars and a chequered banner spanning `width` across x, foot on the origin.
+Mesh finishArch(float width, float height = 5.0f);
+
+} // namespace platform::meshes

@@ -1,0 +1,250 @@
+#include "platform/Meshes.hpp"
+
+#include "support/TestWorld.hpp"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <set>
+
+using namespace platform;
+namespace m = platform::meshes;
+
+namespace {
+
+// Six times the signed volume: positive when every face winds outwards, as the renderer's
+// back-face culling expects.
+double signedVolume(const Mesh& mesh) {
+    double v = 0;
+    for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+        const glm::dvec3 a = mesh.positions[mesh.indices[i]], b = mesh.positions[mesh.indices[i + 1]],
+                         c = mesh.positions[mesh.indices[i + 2]];
+        v += glm::dot(a, glm::cross(b, c));
+    }
+    return v / 6.0;
+}
+
+void expectConsistent(const Mesh& mesh, const std::string& what) {
+    SCOPED_TRACE(what);
+    ASSERT_FALSE(mesh.positions.empty());
+    EXPECT_EQ(mesh.normals.size(), mesh.positions.size());
+    EXPECT_EQ(mesh.colors.size(), mesh.positions.size());
+    EXPECT_EQ(mesh.indices.size() % 3, 0u);
+    for (auto i : mesh.indices) ASSERT_LT(i, mesh.positions.size());
+    for (auto& p : mesh.positions) {
+        EXPECT_TRUE(glm::all(glm::greaterThanEqual(p, mesh.boundsMin - 1e-4f)));
+        EXPECT_TRUE(glm::all(glm::lessThanEqual(p, mesh.boundsMax + 1e-4f)));
+    }
+    // Flat shading: each normal is the face's own, pointing the way the face winds.
+    for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+        const glm::vec3 a = mesh.positions[mesh.indices[i]], b = mesh.positions[mesh.indices[i + 1]],
+                        c = mesh.positions[mesh.indices[i + 2]];
+        const glm::vec3 n = glm::cross(b - a, c - a);
+        if (glm::length(n) < 1e-8f) continue;
+        ASSERT_GT(glm::dot(glm::normalize(n), mesh.normals[mesh.indices[i]]), 0.99f) << "face " << i / 3;
+    }
+}
+
+} // namespace
+
+TEST(Meshes, ClosedSolidsWindOutwardsWithTheirVolume) {
+    struct Case {
+        const char* name;
+        Mesh mesh;
+        double volume; // < 0: only the sign is checked
+    };
+    const float pi = 3.14159265f;
+    std::vector<Case> cases;
+    cases.push_back({"box", m::box({2, 3, 4}), 24.0});
+    cases.push_back({"cylinder", m::cylinder(1, 2, 64), 2 * pi});
+    cases.push_back({"cone", m::cone(1, 3, 64), pi});
+    cases.push_back({"sphere", m::sphere(2, 3), 4.0 / 3.0 * pi * 8});
+    cases.push_back({"log", m::log(4, 0.3f, 48), 4 * pi * 0.09});
+    cases.push_back({"rock", m::rock(1.0f, 3), -1});
+    cases.push_back({"pine", m::pineTree(10, 1), -1});
+    cases.push_back({"broadleaf", m::broadleafTree(8, 2), -1});
+    cases.push_back({"post", m::roadPost(), -1});
+    cases.push_back({"stake", m::stake(1.2f), -1});
+    cases.push_back({"arch", m::finishArch(12), -1});
+    for (int k = 0; k <= int(m::SignKind::Finish); ++k) cases.push_back({"sign", m::roadSign(m::SignKind(k)), -1});
+    for (int v = 0; v < m::carVariants; ++v) cases.push_back({"car", m::car(v, m::carPaint(v)), -1});
+    for (int v = 0; v < m::truckVariants; ++v) {
+        cases.push_back({"truck body", m::truck(v).body, -1});
+        cases.push_back({"truck wheel", m::truck(v).wheel, -1});
+    }
+    for (auto& c : cases) {
+        expectConsistent(c.mesh, c.name);
+        const double v = signedVolume(c.mesh);
+        EXPECT_GT(v, 0.0) << c.name;
+        if (c.volume > 0) {
+            EXPECT_NEAR(v, c.volume, c.volume * 0.03) << c.name;
+        }
+    }
+}
+
+TEST(Meshes, AppendTransformsTintsAndKeepsMirroredPartsOutward) {
+    Mesh whole;
+    whole.append(m::box({1, 1, 1}), glm::translate(glm::mat4(1.0f), {10, 0, 0}), {1, 0, 0, 1});
+    whole.append(m::box({1, 1, 1}, {0.5f, 0.5f, 0.5f, 1}), glm::scale(glm::mat4(1.0f), {-2, 1, 1}));
+    expectConsistent(whole, "appended");
+    EXPECT_NEAR(signedVolume(whole), 1.0 + 2.0, 1e-4);
+    EXPECT_FLOAT_EQ(whole.boundsMax.x, 10.5f);
+    EXPECT_FLOAT_EQ(whole.boundsMin.x, -1.0f);
+    EXPECT_EQ(whole.colors.front(), glm::vec4(1, 0, 0, 1));
+    EXPECT_EQ(whole.colors.back(), glm::vec4(0.5f, 0.5f, 0.5f, 1));
+    const auto before = whole.version;
+    whole.append(m::box({1, 1, 1}), glm::mat4(1.0f));
+    EXPECT_GT(whole.version, before);
+}
+
+TEST(Meshes, FlatNormalsUnshareVertices) {
+    Mesh quad;
+    quad.positions = {{0, 0, 0}, {0, 0, 1}, {1, 0, 1}, {1, 0, 0}};
+    quad.colors = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 1, 1}};
+    quad.indices = {0, 1, 2, 0, 2, 3};
+    quad.computeFlatNormals();
+    ASSERT_EQ(quad.positions.size(), 6u);
+    EXPECT_EQ(quad.colors[3], glm::vec4(1, 0, 0, 1));
+    for (auto& n : quad.normals) EXPECT_NEAR(n.y, 1.0f, 1e-6f);
+}
+
+TEST(Meshes, TerrainFollowsItsHeightfield) {
+    m::Heightfield field(33, 17, 4.0f);
+    field.addHills(12.0f, 40.0f, 5);
+    float lo = 1e9f, hi = -1e9f;
+    for (float h : field.heights) lo = std::min(lo, h), hi = std::max(hi, h);
+    EXPECT_GT(hi - lo, 3.0f) << "hills expected";
+    const Mesh t = m::terrain(field);
+    expectConsistent(t, "terrain");
+    EXPECT_EQ(t.indices.size(), std::size_t(32 * 16 * 2 * 3));
+    EXPECT_NEAR(t.boundsMax.x - t.boundsMin.x, 128.0f, 1e-3f);
+    EXPECT_NEAR(t.boundsMax.z - t.boundsMin.z, 64.0f, 1e-3f);
+    for (auto& n : t.normals) EXPECT_GT(n.y, 0.0f);
+    // Height queries lie on the drawn triangles: check the centroid of every face.
+    for (std::size_t i = 0; i < t.positions.size(); i += 3) {
+        const glm::vec3 c = (t.positions[i] + t.positions[i + 1] + t.positions[i + 2]) / 3.0f;
+        ASSERT_NEAR(field.heightAt(c.x, c.z), c.y, 1e-3f);
+    }
+    EXPECT_FLOAT_EQ(field.heightAt(-1000, -1000), field.at(0, 0));
+}
+
+TEST(Meshes, SplinePassesThroughItsPointsAtEvenSpacing) {
+    const std::vector<glm::vec3> pts = {{0, 0, 0}, {0, 0, 100}, {50, 5, 180}, {120, 0, 200}};
+    const auto s = m::sampleSpline(pts, 2.0f);
+    ASSERT_GT(s.size(), 100u);
+    EXPECT_EQ(s.front().position, pts.front());
+    EXPECT_NEAR(glm::distance(s.back().position, pts.back()), 0.0f, 1e-3f);
+    for (auto& p : pts) {
+        float best = 1e9f;
+        for (auto& q : s) best = std::min(best, glm::distance(p, q.position));
+        EXPECT_LT(best, 1.1f);
+    }
+    for (std::size_t i = 1; i < s.size(); ++i) {
+        EXPECT_NEAR(s[i].distance - s[i - 1].distance, s[1].distance, 1e-3f);
+        EXPECT_NEAR(glm::length(s[i].tangent), 1.0f, 1e-4f);
+        EXPECT_NEAR(glm::dot(s[i].tangent, s[i].right), 0.0f, 1e-4f);
+    }
+    EXPECT_NEAR(s[1].distance, 2.0f, 0.1f);
+    // Heading +z, the right-hand side is +x.
+    EXPECT_GT(s[5].right.x, 0.99f);
+    EXPECT_TRUE(m::sampleSpline({{0, 0, 0}}).empty());
+}
+
+TEST(Meshes, RoadRibbonSpansItsWidthAndPaintSitsOnTop) {
+    m::RoadStyle style;
+    const auto s = m::sampleSpline({{0, 0, 0}, {0, 0, 200}}, style.spacing);
+    const Mesh r = m::road(s, style);
+    expectConsistent(r, "road");
+    const float outer = style.width * 0.5f + style.vergeWidth;
+    EXPECT_NEAR(r.boundsMin.x, -outer, 1e-3f);
+    EXPECT_NEAR(r.boundsMax.x, outer, 1e-3f);
+    EXPECT_NEAR(r.boundsMax.z, 200.0f, 1e-3f);
+    for (auto& n : r.normals) EXPECT_GT(n.y, 0.9f);
+    std::size_t painted = 0, centre = 0;
+    for (std::size_t i = 0; i < r.positions.size(); ++i)
+        if (r.colors[i] == style.paintColor) {
+            ++painted;
+            EXPECT_GT(r.positions[i].y, 0.0f);
+            if (std::abs(r.positions[i].x) <= style.lineWidth) ++centre;
+        }
+    EXPECT_GT(centre, 0u);
+    EXPECT_GT(painted, centre);
+}
+
+TEST(Meshes, FlattenUnderRoadLevelsTheGroundBeneathIt) {
+    m::Heightfield field(41, 41, 5.0f);
+    field.addHills(10, 30, 1);
+    const auto s = m::sampleSpline({{0, 3, -100}, {0, 3, 100}}, 2.0f);
+    m::flattenUnderRoad(field, {0, 0, 0}, s, 5.0f, 10.0f, 0.1f);
+    for (float z = -90; z <= 90; z += 7) EXPECT_NEAR(field.heightAt(0, z), 2.9f, 1e-4f);
+}
+
+TEST(Meshes, TruckVariantsDifferAndCarryTheirLoadOnTheBed) {
+    std::set<int> wheelCounts;
+    std::set<float> lengths;
+    for (int v = 0; v < m::truckVariants; ++v) {
+        SCOPED_TRACE(v);
+        const m::TruckParts t = m::truck(v);
+        wheelCounts.insert(int(t.wheelPositions.size()));
+        lengths.insert(t.body.boundsMax.z - t.body.boundsMin.z);
+        ASSERT_EQ(t.wheelSteers.size(), t.wheelPositions.size());
+        EXPECT_TRUE(t.wheelSteers.front());
+        EXPECT_FALSE(t.wheelSteers.back());
+        for (auto& w : t.wheelPositions) EXPECT_FLOAT_EQ(w.y, t.wheelRadius); // wheels touch the ground
+        EXPECT_NEAR(t.wheel.boundsMax.y, t.wheelRadius, 1e-4f);
+        // The bed lies within the body, behind the cab, and stakes stand on its edges.
+        EXPECT_LT(t.bedCenter.z + t.bedSize.y * 0.5f, t.body.boundsMax.z - 1.0f);
+        EXPECT_LE(t.bedSize.x, t.body.boundsMax.x - t.body.boundsMin.x);
+        EXPECT_GT(t.bedCenter.y, t.wheelRadius);
+        EXPECT_GE(t.stakePositions.size(), 6u);
+        for (auto& p : t.stakePositions) EXPECT_FLOAT_EQ(p.y, t.bedCenter.y);
+        EXPECT_GT(t.massKg, 1000.0f);
+    }
+    EXPECT_GE(wheelCounts.size(), 2u);
+    EXPECT_EQ(lengths.size(), std::size_t(m::truckVariants));
+    EXPECT_EQ(m::truck(5).paint, m::truck(1).paint);
+    EXPECT_EQ(m::truck(-1).paint, m::truck(3).paint);
+}
+
+TEST(Rendering, MainCameraIsTheEnabledOneWithTheHighestDepth) {
+    testing_support::TestWorld world;
+    EXPECT_EQ(Camera::main(), nullptr);
+    auto* a = world.make("A")->addComponent<Camera>();
+    auto* bObj = world.make("B");
+    auto* b = bObj->addComponent<Camera>();
+    b->depth = 2;
+    EXPECT_EQ(Camera::main(), b);
+    bObj->setActive(false);
+    EXPECT_EQ(Camera::main(), a);
+    bObj->setActive(true);
+    b->setEnabled(false);
+    EXPECT_EQ(Camera::main(), a);
+    world.engine.destroy(&a->gameObject());
+    world.frame();
+    EXPECT_EQ(Camera::main(), nullptr);
+}
+
+TEST(Rendering, CameraLooksAlongItsForwardWithItsRightOnTheRight) {
+    testing_support::TestWorld world;
+    auto* cam = world.make("Cam")->addComponent<Camera>();
+    cam->transform().localPosition = {5, 2, 0};
+    cam->transform().lookAt({5, 2, 10});
+    const glm::mat4 vp = cam->projectionMatrix(16.0f / 9.0f) * cam->viewMatrix();
+    auto ndc = [&](glm::vec3 p) {
+        const glm::vec4 c = vp * glm::vec4(p, 1);
+        return glm::vec3(c) / c.w;
+    };
+    EXPECT_NEAR(ndc({5, 2, 10}).x, 0.0f, 1e-5f);
+    EXPECT_GT(ndc({6, 2, 10}).x, 0.0f);   // +x appears to the right
+    EXPECT_GT(ndc({5, 3, 10}).y, 0.0f);   // +y up
+    EXPECT_LT(ndc({5, 2, 10}).z, 1.0f);   // in front: inside the depth range
+    EXPECT_LT((vp * glm::vec4(5, 2, -10, 1)).w, 0.0f); // behind the camera
+}
+
+TEST(Rendering, SettingsResetToDefaults) {
+    RenderSettings::current().fogEnd = 5;
+    RenderSettings::resetStatics();
+    EXPECT_FLOAT_EQ(RenderSettings::current().fogEnd, 900.0f);
+}
