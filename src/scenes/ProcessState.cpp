@@ -1,4 +1,6 @@
 #include "ads/AdsManager.hpp"
+#include "menus/DonotDestroyMusic.hpp"
+#include "menus/SocialNetworks.hpp"
 #include "scenes/Scenes.hpp"
 
 #include "platform/Rendering.hpp"
@@ -9,6 +11,8 @@ namespace game {
 void resetProcessState() {
     AdsManager::resetStatics();
     platform::RenderSettings::resetStatics();
+    DonotDestroyMusic::resetStatics();
+    SocialNetworks::resetStatics();
 }
 
 } // namespace game

@@ -1,0 +1,27 @@
+#pragma once
+// Small helpers shared by the menu tests: a build list of empty scenes with the game's
+// names, and running frames until an amount of game time has passed.
+#include "platform/Engine.hpp"
+#include "support/TestWorld.hpp"
+
+#include <string>
+#include <vector>
+
+namespace menu_tests {
+
+// Five empty scenes named as the game's build list; each holds one object named "<scene>Root".
+inline std::vector<platform::SceneInfo> emptyScenes() {
+    std::vector<platform::SceneInfo> list;
+    for (const char* name : {"SplashScene", "MainMenuScene", "VehicleSelectScene", "LevelSelectScene", "game"}) {
+        const std::string n = name;
+        list.push_back({n, [n](platform::Engine& e) { e.createObject(n + "Root"); }});
+    }
+    return list;
+}
+
+// Runs frames until the engine's game time has reached `until` (seconds).
+inline void runUntilGameTime(testing_support::TestWorld& w, double until, double dt = 1.0 / 60.0) {
+    for (int guard = 0; w.engine.time() + 1e-6 < until && guard < 100000; ++guard) w.frame(dt);
+}
+
+} // namespace menu_tests
