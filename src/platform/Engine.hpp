@@ -91,6 +91,8 @@ public:
     double unscaledTime() const { return unscaledTime_; }
     std::uint64_t frameCount() const { return frameCount_; }
     bool inFixedStep() const { return inFixed_; }
+    // How far the frame has got into the next fixed step, 0..1 (render interpolation).
+    float fixedStepFraction() const { return float(fixedAccumulator_ / fixedDeltaTime); }
 
     // Deferred calls (Component::invoke lands here).
     void schedule(Component& target, int methodIndex, float seconds);

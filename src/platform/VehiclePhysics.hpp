@@ -1,0 +1,155 @@
+#pragma once
+// The wheeled-vehicle physics of the player's truck. Sits on the truck's object next to its
+// RigidBody (and colliders) and turns it into a raycast vehicle with 4 or 6 wheels: an
+// engine with a torque curve, an automatic gearbox with reverse, brakes and a handbrake,
+// speed-sensitive steering, anti-roll, suspension for a loaded truck and a hold brake that
+// keeps a stopped truck from creeping.
+//
+// Driving input, every mode: keyboard and gamepad through the named axes ("Horizontal"
+// steers, "Vertical" is gas (+) and brake/reverse (-), "Jump" is the handbrake, Space on
+// the keyboard), plus the truck's own mobile controls drawn in its GUI pass: gas and brake
+// pedals, left/right arrow buttons (button mode only), its own steering wheel (wheel mode)
+// or the device's tilt (tilt mode, neutral taken when the mode begins). Braking while
+// stopped engages reverse; gas while reversing brakes first.
+//
+// At the end of every GUI pass the game's control-mode hook (guiPassHook) runs.
+#include "platform/Component.hpp"
+#include "platform/Gui.hpp"
+
+#include <glm/glm.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace platform {
+
+class RigidBody;
+class AudioSource;
+
+struct VehicleWheel {
+    // The child object drawn as this wheel (turned and spun by the vehicle). Its local
+    // position when the vehicle starts is the wheel centre at rest.
+    Ref<GameObject> visual;
+    glm::vec3 position{0.0f};   // wheel centre at rest in the truck's local space, when no visual
+    float radius = 0.55f;       // m
+    bool steered = false;
+    bool driven = false;
+    bool handbrake = false;     // the handbrake acts on this wheel
+};
+
+class VehiclePhysics : public Component {
+public:
+    // ---- values the game reads and writes ----
+    // Enables the control-mode hook. False when the process starts; the level turns it on.
+    static bool showMobileControllerChangerButtons;
+    bool canControl = true;                // accepts player (and autopilot) control
+    bool useAccelerometerForSteer = false; // steer from the device's sideways tilt
+    bool steeringWheelControl = false;     // steer from the on-screen wheel (when tilt is off)
+    float tiltMultiplier = 2.0f;           // steering per g of sideways tilt from neutral
+    float tiltDeadZone = 0.04f;            // g around neutral that does not steer
+    bool mobileControls = true;            // draw and read the on-screen pedals, arrows and wheel
+
+    // The hook run at the end of every GUI pass (set by the game's control-mode code).
+    using GuiHook = void (*)(VehiclePhysics&);
+    static GuiHook guiPassHook;
+    static void resetStatics();
+
+    // ---- wheels and suspension ----
+    std::vector<VehicleWheel> wheels;
+    float suspensionRestLength = 0.35f;  // m, from the mount to the wheel centre at rest
+    float suspensionTravel = 0.30f;      // m of compression allowed
+    float suspensionStiffness = 28.0f;   // spring per kg of the truck (N/m per kg)
+    float dampingCompression = 0.25f;    // k in k·2·√stiffness
+    float dampingRelaxation = 0.35f;
+    float tireGrip = 1.25f;              // friction coefficient of the tyres
+    float rollInfluence = 0.08f;         // how far side forces act above the ground (0 = at the axle)
+    float antiRoll = 0.6f;               // anti-roll bar, fraction of the spring rate per axle
+
+    // ---- engine and gearbox ----
+    // Torque curve (rpm, N·m), linearly interpolated; zero above maxRpm (the governor).
+    std::vector<glm::vec2> torqueCurve{{600, 380}, {1000, 560}, {1400, 620}, {1800, 580}, {2100, 500}, {2300, 0}};
+    float idleRpm = 600.0f;
+    float maxRpm = 2300.0f;
+    std::vector<float> gearRatios{6.2f, 3.9f, 2.5f, 1.65f, 1.25f, 1.0f};
+    float reverseRatio = 6.0f;
+    float finalDrive = 5.2f;
+    float drivetrainEfficiency = 0.85f;
+    float upshiftRpm = 1950.0f;
+    float downshiftRpm = 1050.0f;
+    float shiftTime = 0.35f;             // s without drive while a gear changes
+
+    // ---- brakes, steering, resistance ----
+    float brakeForce = 9000.0f;          // N per wheel at full brake
+    float handbrakeForce = 20000.0f;     // N per handbrake wheel
+    float holdSpeed = 1.0f;              // km/h under which a truck without input is held
+    float maxSteerAngle = 34.0f;         // degrees at standstill
+    float minSteerAngle = 9.0f;          // degrees at steerFadeSpeed and above
+    float steerFadeSpeed = 80.0f;        // km/h
+    float steerSpeed = 2.5f;             // steering travel per second (full lock = 1)
+    float dragArea = 5.0f;               // drag coefficient × frontal area, m²
+    float rollingResistance = 0.010f;    // fraction of the weight
+
+    // ---- the built-in driver ----
+    // While on, these replace the player's input (keyboard, gamepad and mobile controls).
+    void setAutopilot(bool on) { autopilot_ = on; }
+    bool autopilot() const { return autopilot_; }
+    float autopilotSteer = 0.0f;    // -1 full left .. 1 full right
+    float autopilotThrottle = 0.0f; // 0..1
+    float autopilotBrake = 0.0f;    // 0..1
+
+    // ---- readings ----
+    float speedKmh() const { return speedKmh_; }   // signed: forward positive
+    float engineRpm() const { return rpm_; }
+    int gear() const { return gear_; }             // -1 reverse, 1.. forward
+    float steer() const { return steer_; }         // applied steering, -1..1 (right positive)
+    float throttle() const { return throttle_; }   // demands of the last fixed step
+    float brake() const { return brake_; }
+    bool holding() const { return holding_; }      // the hold brake is on
+    int wheelsOnGround() const;
+    float wheelAngle() const { return wheelAngle_; } // the on-screen wheel, degrees (right positive)
+
+    // Puts the truck upright where it is, slightly lifted, with all motion stopped.
+    void reset();
+
+    // Mobile control layout in GUI pixels, set from the screen size when the vehicle starts.
+    Rect gasRect, brakeRect, leftRect, rightRect, wheelRect;
+    float wheelMaxAngle = 270.0f;   // degrees each way of the on-screen wheel
+    float wheelReturnSpeed = 400.0f; // degrees per second back to centre when released
+
+    VehiclePhysics();
+    ~VehiclePhysics() override;
+    void start() override;
+    void update() override;
+    void fixedUpdate() override;
+    void lateUpdate() override;
+    void onGui() override;
+    void onDisable() override;
+
+    struct Impl;
+
+private:
+    void readPlayerInput();
+    void readMobileControls(float& steer, float& gas, float& brake);
+    void updateWheelVisuals();
+    void updateEngineSound();
+    void layout();
+
+    std::unique_ptr<Impl> impl_;
+    bool autopilot_ = false;
+    // Demands from the player, refreshed every frame.
+    float inSteer_ = 0, inGas_ = 0, inBrake_ = 0, inHandbrake_ = 0;
+    float steer_ = 0, throttle_ = 0, brake_ = 0;
+    float speedKmh_ = 0, rpm_ = 600;
+    int gear_ = 1;
+    float shiftTimer_ = 0;
+    bool holding_ = false;
+    bool wasTilt_ = false;
+    float tiltNeutral_ = 0;
+    float wheelAngle_ = 0;
+    int wheelFinger_ = -2;     // finger holding the on-screen wheel; -2 none
+    float wheelLastAngle_ = 0; // direction of that finger at the previous frame, degrees
+    bool laidOut_ = false;
+};
+
+} // namespace platform

@@ -1,0 +1,543 @@
+#include "platform/physics/PhysicsWorld.hpp"
+
+#include "platform/GameObject.hpp"
+#include "platform/Log.hpp"
+#include "platform/physics/Shapes.hpp"
+
+#include <BulletCollision/CollisionDispatch/btGhostObject.h>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+
+namespace platform {
+
+namespace {
+PhysicsWorld* instance = nullptr;
+Engine* instanceEngine = nullptr;
+constexpr float gravityY = -9.81f;
+} // namespace
+
+struct PhysicsWorld::Entry {
+    enum class Kind { Body, Static, Trigger };
+    Kind kind = Kind::Static;
+    GameObject* object = nullptr;    // receives the callbacks
+    RigidBody* rb = nullptr;         // Body
+    Collider* collider = nullptr;    // Static, Trigger
+    std::vector<Collider*> parts;    // Body: the colliders of its compound
+    bool dead = false;               // its component went away: remove at the next rebuild
+    bool stale = false;              // Body: its parts changed: rebuild the shape
+    std::unique_ptr<btCollisionObject> co;
+    std::unique_ptr<btCompoundShape> compound;
+    ShapeStore store;
+    glm::vec3 shapeShift{0.0f};      // Static, Trigger: shape origin from the collider centre
+    glm::mat4 placed{1.0f};          // Static, Trigger: the object matrix it was placed with
+    glm::vec3 comOffset{0.0f};       // Body: centre of mass from the object origin, object axes
+    Pose prev, cur;                  // Body: object poses after the last two steps
+    Pose shown;                      // Body: the interpolated pose written for drawing
+    bool isShown = false;
+
+    btRigidBody* body() const { return co ? btRigidBody::upcast(co.get()) : nullptr; }
+    bool dynamic() const {
+        const btRigidBody* b = body();
+        return b && !b->isStaticOrKinematicObject();
+    }
+};
+
+PhysicsWorld::PhysicsWorld(Engine& engine)
+    : config_(std::make_unique<btDefaultCollisionConfiguration>()),
+      dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
+      broadphase_(std::make_unique<btDbvtBroadphase>()),
+      solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
+      world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                       config_.get())),
+      ghostCallback_(std::make_unique<btGhostPairCallback>()) {
+    world_->setGravity(btVector3(0, gravityY, 0));
+    world_->getPairCache()->setInternalGhostPairCallback(ghostCallback_.get());
+    instance = this;
+    instanceEngine = &engine;
+    // Bodies and colliders that were switched on before physics was installed.
+    for (auto& o : engine.objects())
+        for (auto& c : o->components())
+            if (c->isActiveAndEnabled()) {
+                if (auto* rb = dynamic_cast<RigidBody*>(c.get())) bodyChanged(*rb, true);
+                if (auto* col = dynamic_cast<Collider*>(c.get())) colliderChanged(*col, true);
+            }
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    // Components are gone by now (the engine destroys objects before systems): touch only
+    // Bullet objects here.
+    for (auto& e : entries_)
+        if (e->co) world_->removeCollisionObject(e->co.get());
+    entries_.clear();
+    world_->getPairCache()->setInternalGhostPairCallback(nullptr);
+    if (instance == this) instance = nullptr;
+}
+
+PhysicsWorld* PhysicsWorld::current() {
+    if (!instance || !Engine::hasCurrent() || instanceEngine != &Engine::current()) return nullptr;
+    return instance;
+}
+
+GameObject* PhysicsWorld::objectOf(const btCollisionObject* co) {
+    auto* e = co ? static_cast<const Entry*>(co->getUserPointer()) : nullptr;
+    return e ? e->object : nullptr;
+}
+
+// ---- registration ----
+
+void PhysicsWorld::bodyChanged(RigidBody& rb, bool active) {
+    dirty_ = true;
+    std::erase(bodies_, &rb);
+    if (active) {
+        bodies_.push_back(&rb);
+        return;
+    }
+    // The component may be freed before the next rebuild: forget it now.
+    for (auto& e : entries_)
+        if (e->rb == &rb) {
+            if (auto* b = e->body()) {
+                rb.pendingVelocity_ = toGlm(b->getLinearVelocity());
+                rb.pendingAngular_ = toGlm(b->getAngularVelocity());
+            }
+            e->rb = nullptr;
+            e->dead = true;
+        }
+    rb.handle = nullptr;
+}
+
+void PhysicsWorld::colliderChanged(Collider& c, bool active) {
+    dirty_ = true;
+    std::erase(colliders_, &c);
+    if (active) {
+        colliders_.push_back(&c);
+        return;
+    }
+    for (auto& e : entries_) {
+        if (e->collider == &c) {
+            e->collider = nullptr;
+            e->dead = true;
+        }
+        if (std::erase(e->parts, &c)) e->stale = true;
+    }
+    c.handle = nullptr;
+}
+
+RigidBody* PhysicsWorld::ownerBody(const Collider& c) const {
+    for (GameObject* o = &c.gameObject(); o; o = o->parent())
+        for (auto& comp : o->components())
+            if (auto* rb = dynamic_cast<RigidBody*>(comp.get()))
+                if (std::find(bodies_.begin(), bodies_.end(), rb) != bodies_.end()) return rb;
+    return nullptr;
+}
+
+PhysicsWorld::Entry* PhysicsWorld::entryOf(const RigidBody& rb) const {
+    for (auto& e : entries_)
+        if (e->rb == &rb && !e->dead) return e.get();
+    return nullptr;
+}
+
+btRigidBody* PhysicsWorld::bodyOf(const RigidBody& rb) {
+    sync();
+    Entry* e = entryOf(rb);
+    return e ? e->body() : nullptr;
+}
+
+// ---- building ----
+
+void PhysicsWorld::remove(Entry& e) {
+    if (e.co) world_->removeCollisionObject(e.co.get());
+    if (e.rb) e.rb->handle = nullptr;
+    if (e.collider) e.collider->handle = nullptr;
+    e.co.reset();
+}
+
+void PhysicsWorld::addToWorld(Entry& e) {
+    using namespace physics_groups;
+    e.co->setUserPointer(&e);
+    if (e.kind == Entry::Kind::Trigger) {
+        world_->addCollisionObject(e.co.get(), trigger, dynamic | kinematic);
+        return;
+    }
+    btRigidBody* b = e.body();
+    if (b->isKinematicObject()) world_->addRigidBody(b, kinematic, dynamic | trigger);
+    else if (b->isStaticObject()) world_->addRigidBody(b, fixed, dynamic);
+    else world_->addRigidBody(b, dynamic, solid | trigger);
+}
+
+void PhysicsWorld::buildBody(RigidBody& rb, std::vector<Collider*> parts) {
+    auto e = std::make_unique<Entry>();
+    e->kind = Entry::Kind::Body;
+    e->object = &rb.gameObject();
+    e->rb = &rb;
+    glm::vec3 pos, scale;
+    glm::quat rot;
+    decompose(e->object->transform().worldMatrix(), pos, rot, scale);
+    e->comOffset = rb.centerOfMass * scale;
+    const Pose frame{pos + rot * e->comOffset, rot};
+    const glm::mat4 frameInv = glm::inverse(glm::translate(glm::mat4(1.0f), frame.position) * glm::mat4_cast(rot));
+
+    e->compound = std::make_unique<btCompoundShape>(true, int(parts.size()));
+    for (Collider* c : parts) {
+        if (c->shape == ColliderShape::TriangleMesh || c->shape == ColliderShape::Heightfield) {
+            if (rb.mass > 0.0f) {
+                Debug::logError("Collider on '" + c->gameObject().name +
+                                "': triangle meshes and heightfields cannot move; use a static collider");
+                continue;
+            }
+        }
+        glm::vec3 p, s, shift;
+        glm::quat r;
+        decompose(frameInv * c->gameObject().transform().worldMatrix() * glm::translate(glm::mat4(1.0f), c->center),
+                  p, r, s);
+        btCollisionShape* shape = makeShape(*c, s, e->store, shift);
+        if (!shape) continue;
+        e->compound->addChildShape(toBt(Pose{p + r * shift, r}), shape);
+        e->parts.push_back(c);
+    }
+
+    const bool isStatic = !(rb.mass > 0.0f);
+    const float mass = isStatic ? 0.0f : rb.mass;
+    btVector3 inertia(0, 0, 0);
+    if (!isStatic) {
+        if (e->compound->getNumChildShapes() > 0) e->compound->calculateLocalInertia(mass, inertia);
+        else inertia = btVector3(mass, mass, mass) * 0.1f;
+    }
+    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, e->compound.get(), inertia);
+    info.m_startWorldTransform = toBt(frame);
+    info.m_friction = rb.friction;
+    info.m_restitution = rb.restitution;
+    info.m_linearDamping = std::clamp(rb.linearDamping, 0.0f, 1.0f);
+    info.m_angularDamping = std::clamp(rb.angularDamping, 0.0f, 1.0f);
+    auto body = std::make_unique<btRigidBody>(info);
+    if (e->compound->getNumChildShapes() == 0)
+        body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    if (!rb.canSleep) body->setActivationState(DISABLE_DEACTIVATION);
+    if (!isStatic) {
+        if (finite(rb.pendingVelocity_)) body->setLinearVelocity(toBt(rb.pendingVelocity_));
+        if (finite(rb.pendingAngular_)) body->setAngularVelocity(toBt(rb.pendingAngular_));
+    }
+    if (rb.kinematic_ && !isStatic) {
+        body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+        body->setMassProps(0, btVector3(0, 0, 0));
+        body->setLinearVelocity(btVector3(0, 0, 0));
+        body->setAngularVelocity(btVector3(0, 0, 0));
+        body->setActivationState(DISABLE_DEACTIVATION);
+    }
+    e->co = std::move(body);
+    e->cur = e->prev = Pose{pos, rot};
+    rb.handle = e->co.get();
+    addToWorld(*e);
+    entries_.push_back(std::move(e));
+    ++generation_;
+}
+
+void PhysicsWorld::buildLoose(Collider& c) {
+    auto e = std::make_unique<Entry>();
+    e->kind = c.isTrigger ? Entry::Kind::Trigger : Entry::Kind::Static;
+    e->object = &c.gameObject();
+    e->collider = &c;
+    e->placed = e->object->transform().worldMatrix();
+    glm::vec3 p, s;
+    glm::quat r;
+    decompose(e->placed * glm::translate(glm::mat4(1.0f), c.center), p, r, s);
+    btCollisionShape* shape = makeShape(c, s, e->store, e->shapeShift);
+    if (!shape) return;
+    const btTransform t = toBt(Pose{p + r * e->shapeShift, r});
+    if (c.isTrigger) {
+        auto ghost = std::make_unique<btPairCachingGhostObject>();
+        ghost->setCollisionShape(shape);
+        ghost->setWorldTransform(t);
+        ghost->setCollisionFlags(ghost->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        ghost->setActivationState(DISABLE_DEACTIVATION);
+        e->co = std::move(ghost);
+    } else {
+        btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, shape);
+        info.m_startWorldTransform = t;
+        info.m_friction = 0.8f;
+        info.m_restitution = 0.05f;
+        e->co = std::make_unique<btRigidBody>(info);
+    }
+    c.handle = e->co.get();
+    addToWorld(*e);
+    entries_.push_back(std::move(e));
+}
+
+void PhysicsWorld::rebuild() {
+    dirty_ = false;
+    // Parts each body should have now; a trigger collider is never part of a compound.
+    std::vector<std::pair<RigidBody*, std::vector<Collider*>>> wanted;
+    wanted.reserve(bodies_.size());
+    for (RigidBody* rb : bodies_) wanted.push_back({rb, {}});
+    std::vector<Collider*> loose;
+    for (Collider* c : colliders_) {
+        RigidBody* owner = c->isTrigger ? nullptr : ownerBody(*c);
+        if (!owner) {
+            loose.push_back(c);
+            continue;
+        }
+        for (auto& [rb, parts] : wanted)
+            if (rb == owner) parts.push_back(c);
+    }
+    // Bodies whose parts changed, colliders that changed role, and the dead go.
+    for (auto& e : entries_) {
+        if (e->dead) continue;
+        if (e->kind == Entry::Kind::Body) {
+            auto it = std::find_if(wanted.begin(), wanted.end(), [&](auto& w) { return w.first == e->rb; });
+            auto sorted = [](std::vector<Collider*> v) {
+                std::sort(v.begin(), v.end());
+                return v;
+            };
+            if (e->stale || it == wanted.end() || sorted(it->second) != sorted(e->parts)) {
+                if (auto* b = e->body()) {
+                    e->rb->pendingVelocity_ = toGlm(b->getLinearVelocity());
+                    e->rb->pendingAngular_ = toGlm(b->getAngularVelocity());
+                }
+                e->dead = true;
+            }
+        } else if (std::find(loose.begin(), loose.end(), e->collider) == loose.end()) {
+            e->dead = true;
+        }
+    }
+    for (auto& e : entries_)
+        if (e->dead) remove(*e);
+    std::erase_if(entries_, [](const std::unique_ptr<Entry>& e) { return e->dead; });
+    for (auto& [rb, parts] : wanted)
+        if (!entryOf(*rb)) buildBody(*rb, parts);
+    for (Collider* c : loose) {
+        const bool has = std::any_of(entries_.begin(), entries_.end(), [&](auto& e) { return e->collider == c; });
+        if (!has) buildLoose(*c);
+    }
+}
+
+void PhysicsWorld::sync() {
+    if (dirty_) rebuild();
+    followObjects();
+}
+
+// Objects that game code moved since the last step: bodies follow them.
+void PhysicsWorld::followObjects() {
+    for (auto& e : entries_) {
+        if (e->kind != Entry::Kind::Body) {
+            const glm::mat4 m = e->object->transform().worldMatrix();
+            if (m == e->placed) continue;
+            e->placed = m;
+            glm::vec3 p, s;
+            glm::quat r;
+            decompose(m * glm::translate(glm::mat4(1.0f), e->collider->center), p, r, s);
+            if (!finite(p) || !finite(r)) continue;
+            e->co->setWorldTransform(toBt(Pose{p + r * e->shapeShift, r}));
+            world_->updateSingleAabb(e->co.get());
+            continue;
+        }
+        btRigidBody* b = e->body();
+        const Transform& t = e->object->transform();
+        const Pose now{t.position(), t.rotation()};
+        if (!finite(now.position) || !finite(now.rotation)) continue;
+        const bool moved = glm::any(glm::greaterThan(glm::abs(now.position - e->cur.position), glm::vec3(1e-5f))) ||
+                           std::fabs(glm::dot(now.rotation, e->cur.rotation)) < 1.0f - 1e-7f;
+        if (!moved) continue;
+        const btTransform bt = toBt(Pose{now.position + now.rotation * e->comOffset, now.rotation});
+        b->setWorldTransform(bt);
+        if (!b->isKinematicObject()) b->setInterpolationWorldTransform(bt); // a jump, not a motion
+        b->activate(true);
+        world_->updateSingleAabb(b);
+        e->cur = e->prev = now;
+        e->isShown = false;
+    }
+}
+
+// ---- stepping ----
+
+void PhysicsWorld::fixedStep(float dt) {
+    sync();
+    world_->stepSimulation(dt, 0, dt);
+    ++steps_;
+    writeBack();
+    dispatchContacts();
+}
+
+void PhysicsWorld::writeBack() {
+    for (auto& e : entries_) {
+        if (!e->dynamic()) continue;
+        e->prev = e->cur;
+        const btRigidBody* b = e->body();
+        if (!b->isActive()) continue;
+        const Pose p = toPose(b->getWorldTransform());
+        e->cur = Pose{p.position - p.rotation * e->comOffset, p.rotation};
+        Transform& t = e->object->transform();
+        t.setPosition(e->cur.position);
+        t.setRotation(e->cur.rotation);
+        e->cur = Pose{t.position(), t.rotation()}; // as read back, so followObjects sees no move
+    }
+}
+
+bool PhysicsWorld::touching(const GameObject& a, const GameObject& b) const {
+    const Pair key = &a < &b ? Pair{&a, &b} : Pair{&b, &a};
+    return std::binary_search(touching_.begin(), touching_.end(), key);
+}
+
+void PhysicsWorld::dispatchContacts() {
+    touchingNow_.clear();
+    triggeringNow_.clear();
+    events_.clear();
+    const int n = dispatcher_->getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+        const int points = m->getNumContacts();
+        if (points == 0) continue;
+        auto* ea = static_cast<const Entry*>(m->getBody0()->getUserPointer());
+        auto* eb = static_cast<const Entry*>(m->getBody1()->getUserPointer());
+        if (!ea || !eb || ea->object == eb->object) continue;
+        bool pressing = false;
+        for (int k = 0; k < points && !pressing; ++k) pressing = m->getContactPoint(k).getDistance() < 0.0f;
+        const bool trigger = ea->kind == Entry::Kind::Trigger || eb->kind == Entry::Kind::Trigger;
+        const Pair key = ea->object < eb->object ? Pair{ea->object, eb->object} : Pair{eb->object, ea->object};
+        auto& was = trigger ? triggering_ : touching_;
+        auto& now = trigger ? triggeringNow_ : touchingNow_;
+        // A touch starts with a real (penetrating) point and lasts while the manifold keeps
+        // any point, so resting contacts that hover around zero distance do not re-fire.
+        const bool before = std::binary_search(was.begin(), was.end(), key);
+        if (before || pressing) now.push_back(key);
+        if (!before && pressing) events_.push_back(Event{ea->object, eb->object, trigger});
+    }
+    for (auto* v : {&touchingNow_, &triggeringNow_}) {
+        std::sort(v->begin(), v->end());
+        v->erase(std::unique(v->begin(), v->end()), v->end());
+    }
+    std::swap(touching_, touchingNow_);
+    std::swap(triggering_, triggeringNow_);
+    // Deliver after the walk: callbacks may change bodies, which rebuilds Bullet objects.
+    std::sort(events_.begin(), events_.end(), [](const Event& x, const Event& y) {
+        return std::tie(x.a, x.b, x.trigger) < std::tie(y.a, y.b, y.trigger);
+    });
+    events_.erase(std::unique(events_.begin(), events_.end(),
+                              [](const Event& x, const Event& y) {
+                                  const bool same = (x.a == y.a && x.b == y.b) || (x.a == y.b && x.b == y.a);
+                                  return same && x.trigger == y.trigger;
+                              }),
+                  events_.end());
+    const auto events = events_;
+    for (const Event& ev : events)
+        for (auto [self, other] : {std::pair{ev.a, ev.b}, std::pair{ev.b, ev.a}}) {
+            if (self->destroyMarked() || !self->activeInHierarchy()) continue;
+            const Collision c{other, &other->tag};
+            for (std::size_t i = 0; i < self->components().size(); ++i) {
+                Component* comp = self->components()[i].get();
+                if (!comp->isActiveAndEnabled()) continue;
+                if (ev.trigger) comp->onTriggerEnter(c);
+                else comp->onCollisionEnter(c);
+            }
+        }
+}
+
+// ---- interpolation for drawing ----
+
+void PhysicsWorld::restoreTruePoses() {
+    for (auto& e : entries_) {
+        if (!e->isShown) continue;
+        e->isShown = false;
+        Transform& t = e->object->transform();
+        // Moved by game code since it was drawn: leave it, followObjects teleports the body.
+        if (glm::any(glm::greaterThan(glm::abs(t.position() - e->shown.position), glm::vec3(1e-5f))) ||
+            std::fabs(glm::dot(t.rotation(), e->shown.rotation)) < 1.0f - 1e-7f)
+            continue;
+        t.setPosition(e->cur.position);
+        t.setRotation(e->cur.rotation);
+    }
+}
+
+void PhysicsWorld::afterInput() { restoreTruePoses(); }
+
+void PhysicsWorld::afterUpdate() {
+    const float alpha = std::clamp(Engine::current().fixedStepFraction(), 0.0f, 1.0f);
+    for (auto& e : entries_) {
+        if (!e->dynamic() || !e->rb || !e->rb->interpolate) continue;
+        if (e->prev.position == e->cur.position && e->prev.rotation == e->cur.rotation) continue;
+        Transform& t = e->object->transform();
+        // Moved by game code during update: no interpolation this frame.
+        if (glm::any(glm::greaterThan(glm::abs(t.position() - e->cur.position), glm::vec3(1e-5f)))) continue;
+        e->shown = Pose{glm::mix(e->prev.position, e->cur.position, alpha),
+                        glm::slerp(e->prev.rotation, e->cur.rotation, alpha)};
+        t.setPosition(e->shown.position);
+        t.setRotation(e->shown.rotation);
+        e->shown = Pose{t.position(), t.rotation()};
+        e->isShown = true;
+    }
+}
+
+// ---- operations ----
+
+void PhysicsWorld::setKinematic(RigidBody& rb, bool on) {
+    sync();
+    Entry* e = entryOf(rb);
+    btRigidBody* b = e ? e->body() : nullptr;
+    if (!b || !(rb.mass > 0.0f) || b->isKinematicObject() == on) return;
+    world_->removeRigidBody(b);
+    b->setLinearVelocity(btVector3(0, 0, 0));
+    b->setAngularVelocity(btVector3(0, 0, 0));
+    if (on) {
+        b->setCollisionFlags(b->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+        b->setMassProps(0, btVector3(0, 0, 0));
+        b->setActivationState(DISABLE_DEACTIVATION);
+        b->setInterpolationWorldTransform(b->getWorldTransform());
+    } else {
+        b->setCollisionFlags(b->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+        btVector3 inertia(0, 0, 0);
+        if (e->compound->getNumChildShapes() > 0) e->compound->calculateLocalInertia(rb.mass, inertia);
+        else inertia = btVector3(rb.mass, rb.mass, rb.mass) * 0.1f;
+        b->setMassProps(rb.mass, inertia);
+        b->updateInertiaTensor();
+        b->forceActivationState(rb.canSleep ? ACTIVE_TAG : DISABLE_DEACTIVATION);
+        b->activate(true);
+    }
+    b->clearForces();
+    addToWorld(*e);
+    // It stops where it is (also where it is drawn).
+    e->prev = e->cur;
+    ++generation_;
+}
+
+void PhysicsWorld::teleport(RigidBody& rb, const glm::vec3& position, const glm::quat& rotation) {
+    Transform& t = rb.gameObject().transform();
+    t.setPosition(position);
+    t.setRotation(glm::normalize(rotation));
+    sync(); // followObjects moves the body to the object
+}
+
+namespace {
+struct FilteredClosest : btCollisionWorld::ClosestRayResultCallback {
+    FilteredClosest(const btVector3& a, const btVector3& b, const btCollisionObject* skip)
+        : ClosestRayResultCallback(a, b), ignore(skip) {
+        m_collisionFilterGroup = physics_groups::dynamic;
+        m_collisionFilterMask = physics_groups::solid;
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (static_cast<const btCollisionObject*>(proxy->m_clientObject) == ignore) return false;
+        return ClosestRayResultCallback::needsCollision(proxy);
+    }
+    const btCollisionObject* ignore;
+};
+} // namespace
+
+bool PhysicsWorld::raycast(const glm::vec3& from, const glm::vec3& dir, float maxDistance, RaycastHit& hit,
+                           const btCollisionObject* ignore) {
+    if (!finite(from) || !finite(dir) || !std::isfinite(maxDistance) || maxDistance <= 0.0f) return false;
+    const float len = glm::length(dir);
+    if (len < 1e-9f) return false;
+    sync();
+    const glm::vec3 to = from + dir / len * maxDistance;
+    FilteredClosest cb(toBt(from), toBt(to), ignore);
+    world_->rayTest(toBt(from), toBt(to), cb);
+    if (!cb.hasHit()) return false;
+    hit.object = objectOf(cb.m_collisionObject);
+    hit.point = toGlm(cb.m_hitPointWorld);
+    hit.normal = toGlm(cb.m_hitNormalWorld.normalized());
+    hit.distance = float(cb.m_closestHitFraction) * maxDistance;
+    return true;
+}
+
+} // namespace platform

@@ -1,0 +1,101 @@
+#pragma once
+// The physics system: one Bullet world for the engine. Keeps a Bullet object for every
+// simulated RigidBody, static Collider and trigger, steps once per engine fixed step,
+// writes poses back, interpolates them for drawing and dispatches contact callbacks.
+// Only the engine layer sees this header (it carries Bullet).
+#include "platform/Engine.hpp"
+#include "platform/Physics.hpp"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+class btGhostPairCallback;
+
+namespace platform {
+
+// Broadphase groups: who may touch whom.
+namespace physics_groups {
+constexpr int dynamic = 1;
+constexpr int fixed = 2;      // static scenery
+constexpr int kinematic = 4;
+constexpr int trigger = 32;
+constexpr int solid = dynamic | fixed | kinematic;
+} // namespace physics_groups
+
+class PhysicsWorld : public EngineSystem {
+public:
+    explicit PhysicsWorld(Engine& engine);
+    ~PhysicsWorld() override;
+
+    // The physics system of the current engine, or nullptr when none is installed.
+    static PhysicsWorld* current();
+
+    // Component side: a body or collider was switched on or off. Work is deferred to sync().
+    void bodyChanged(RigidBody& body, bool active);
+    void colliderChanged(Collider& collider, bool active);
+    // Builds what changed and follows objects that game code moved. Cheap when nothing did.
+    void sync();
+    // The Bullet body of a simulated RigidBody (after sync), or nullptr.
+    btRigidBody* bodyOf(const RigidBody& body);
+    // Bumped whenever any Bullet body is rebuilt: holders of btRigidBody pointers recheck.
+    std::uint64_t generation() const { return generation_; }
+    btDiscreteDynamicsWorld& world() { return *world_; }
+    void setKinematic(RigidBody& body, bool on);
+    void teleport(RigidBody& body, const glm::vec3& position, const glm::quat& rotation);
+    bool raycast(const glm::vec3& from, const glm::vec3& dir, float maxDistance, RaycastHit& hit,
+                 const btCollisionObject* ignore = nullptr);
+    std::uint64_t steps() const { return steps_; }
+    // Whether the two objects' solids touch at the end of the last step.
+    bool touching(const GameObject& a, const GameObject& b) const;
+
+    // The scene object a Bullet collision object belongs to.
+    static GameObject* objectOf(const btCollisionObject* co);
+
+    void fixedStep(float dt) override;
+    void afterInput() override;
+    void afterUpdate() override;
+
+    struct Entry;
+
+private:
+    void rebuild();
+    void buildBody(RigidBody& rb, std::vector<Collider*> parts);
+    void buildLoose(Collider& c);
+    void remove(Entry& e);
+    void followObjects();
+    void writeBack();
+    void dispatchContacts();
+    void restoreTruePoses();
+    void addToWorld(Entry& e);
+    RigidBody* ownerBody(const Collider& c) const;
+    Entry* entryOf(const RigidBody& rb) const;
+
+    std::unique_ptr<btDefaultCollisionConfiguration> config_;
+    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<btBroadphaseInterface> broadphase_;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+    std::unique_ptr<btDiscreteDynamicsWorld> world_;
+    std::unique_ptr<btGhostPairCallback> ghostCallback_;
+
+    std::vector<RigidBody*> bodies_;     // enabled and active
+    std::vector<Collider*> colliders_;   // enabled and active
+    std::vector<std::unique_ptr<Entry>> entries_;
+    bool dirty_ = false;
+    std::uint64_t generation_ = 1;
+    std::uint64_t steps_ = 0;
+
+    using Pair = std::pair<const GameObject*, const GameObject*>;
+    std::vector<Pair> touching_, touchingNow_, triggering_, triggeringNow_;
+    struct Event {
+        GameObject* a;
+        GameObject* b;
+        bool trigger;
+    };
+    std::vector<Event> events_;
+};
+
+} // namespace platform

@@ -1,0 +1,134 @@
+#include "platform/physics/Shapes.hpp"
+
+#include "platform/GameObject.hpp"
+#include "platform/Log.hpp"
+
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+bool finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool finite(const glm::quat& q) {
+    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
+
+void decompose(const glm::mat4& m, glm::vec3& position, glm::quat& rotation, glm::vec3& scale) {
+    position = glm::vec3(m[3]);
+    glm::vec3 cols[3] = {glm::vec3(m[0]), glm::vec3(m[1]), glm::vec3(m[2])};
+    for (int i = 0; i < 3; ++i) {
+        scale[i] = glm::length(cols[i]);
+        cols[i] = scale[i] > 1e-12f ? cols[i] / scale[i] : glm::vec3(i == 0, i == 1, i == 2);
+    }
+    rotation = glm::normalize(glm::quat_cast(glm::mat3(cols[0], cols[1], cols[2])));
+}
+
+namespace {
+
+void bad(const Collider& c, const char* what) {
+    Debug::logError("Collider on '" + c.gameObject().name + "': " + what + "; the collider is ignored");
+}
+
+template <class T, class... A>
+T* keep(ShapeStore& s, A&&... args) {
+    auto p = std::make_unique<T>(std::forward<A>(args)...);
+    T* raw = p.get();
+    s.shapes.push_back(std::move(p));
+    return raw;
+}
+
+btCollisionShape* heightfield(const Collider& c, glm::vec3 scale, ShapeStore& store, glm::vec3& shift) {
+    if (c.rows < 2 || c.cols < 2 || c.heights.size() != std::size_t(c.rows) * std::size_t(c.cols) ||
+        !(c.cellSize > 0.0f)) {
+        bad(c, "heightfield needs rows, cols >= 2, rows x cols heights and a positive cell size");
+        return nullptr;
+    }
+    if (!std::all_of(c.heights.begin(), c.heights.end(), [](float h) { return std::isfinite(h); })) {
+        bad(c, "heightfield has a non-finite height");
+        return nullptr;
+    }
+    auto data = std::make_unique<std::vector<float>>(c.heights);
+    const auto [lo, hi] = std::minmax_element(data->begin(), data->end());
+    const float minH = *lo, maxH = std::max(*hi, *lo + 1e-3f);
+    auto* shape = keep<btHeightfieldTerrainShape>(store, c.cols, c.rows, data->data(), minH, maxH, 1, false);
+    shape->setLocalScaling(btVector3(c.cellSize * scale.x, scale.y, c.cellSize * scale.z));
+    store.heights.push_back(std::move(data));
+    shift = {0.0f, 0.5f * (minH + maxH) * scale.y, 0.0f};
+    return shape;
+}
+
+btCollisionShape* triangleMesh(const Collider& c, glm::vec3 scale, ShapeStore& store) {
+    const std::size_t n = c.triangles.size();
+    if (n < 3 || n % 3 != 0) {
+        bad(c, "triangle mesh needs whole triangles");
+        return nullptr;
+    }
+    auto mesh = std::make_unique<btTriangleMesh>(true, false);
+    for (std::size_t i = 0; i < n; i += 3) {
+        btVector3 v[3];
+        for (int k = 0; k < 3; ++k) {
+            const std::uint32_t idx = c.triangles[i + k];
+            if (idx >= c.points.size() || !finite(c.points[idx])) {
+                bad(c, "triangle mesh index out of range or non-finite vertex");
+                return nullptr;
+            }
+            v[k] = toBt(c.points[idx] * scale);
+        }
+        mesh->addTriangle(v[0], v[1], v[2], false);
+    }
+    auto* shape = keep<btBvhTriangleMeshShape>(store, mesh.get(), true);
+    store.meshes.push_back(std::move(mesh));
+    return shape;
+}
+
+} // namespace
+
+btCollisionShape* makeShape(const Collider& c, glm::vec3 scale, ShapeStore& store, glm::vec3& shift) {
+    shift = glm::vec3(0.0f);
+    if (!finite(scale) || !finite(c.size) || !std::isfinite(c.radius) || !std::isfinite(c.height)) {
+        bad(c, "non-finite size");
+        return nullptr;
+    }
+    const glm::vec3 s = glm::abs(scale);
+    switch (c.shape) {
+    case ColliderShape::Box:
+        return keep<btBoxShape>(store, toBt(glm::max(glm::abs(c.size) * s * 0.5f, glm::vec3(1e-3f))));
+    case ColliderShape::Sphere:
+        return keep<btSphereShape>(store, std::max(1e-3f, std::fabs(c.radius) * std::max({s.x, s.y, s.z})));
+    case ColliderShape::Cylinder: {
+        const glm::vec3 half = glm::max(glm::vec3(c.size.x * s.x, c.size.y * s.y, c.size.x * s.z) * 0.5f,
+                                        glm::vec3(1e-3f));
+        return keep<btCylinderShape>(store, toBt(half));
+    }
+    case ColliderShape::Capsule: {
+        const float r = std::max(1e-3f, std::fabs(c.radius) * std::max(s.x, s.z));
+        return keep<btCapsuleShape>(store, r, std::max(0.0f, std::fabs(c.height) * s.y - 2.0f * r));
+    }
+    case ColliderShape::ConvexHull: {
+        if (c.points.size() < 4) {
+            bad(c, "convex hull needs at least 4 points");
+            return nullptr;
+        }
+        auto* hull = keep<btConvexHullShape>(store);
+        for (auto& p : c.points) {
+            if (!finite(p)) {
+                bad(c, "convex hull has a non-finite point");
+                store.shapes.pop_back();
+                return nullptr;
+            }
+            hull->addPoint(toBt(p * s), false);
+        }
+        hull->recalcLocalAabb();
+        return hull;
+    }
+    case ColliderShape::TriangleMesh:
+        return triangleMesh(c, s, store);
+    case ColliderShape::Heightfield:
+        return heightfield(c, s, store, shift);
+    }
+    return nullptr;
+}
+
+} // namespace platform

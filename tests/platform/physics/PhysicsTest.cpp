@@ -1,0 +1,259 @@
+#include "platform/Install.hpp"
+#include "platform/Physics.hpp"
+#include "support/TestWorld.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace platform;
+
+namespace {
+
+// Records what the physics system tells an object.
+class Probe : public Component {
+public:
+    std::vector<std::string> collisions, triggers;
+    glm::vec3 seenInUpdate{0.0f}, seenInLateUpdate{0.0f};
+    void onCollisionEnter(const Collision& c) override { collisions.push_back(c.other->name + "/" + c.tag()); }
+    void onTriggerEnter(const Collision& c) override { triggers.push_back(c.other->name + "/" + c.tag()); }
+    void update() override { seenInUpdate = transform().position(); }
+    void lateUpdate() override { seenInLateUpdate = transform().position(); }
+};
+
+struct PhysicsFixture : ::testing::Test {
+    testing_support::TestWorld w;
+    PhysicsFixture() { installPhysics(w.engine); }
+
+    GameObject* ground(const std::string& tag = "ground") {
+        GameObject* g = w.make("Ground");
+        g->tag = tag;
+        auto* c = g->addComponent<Collider>();
+        c->size = {100, 1, 100};
+        c->center = {0, -0.5f, 0};
+        g->addComponent<Probe>();
+        return g;
+    }
+    GameObject* box(const std::string& name, glm::vec3 at, float mass = 10.0f) {
+        GameObject* b = w.make(name);
+        b->transform().localPosition = at;
+        b->addComponent<Collider>();
+        b->addComponent<RigidBody>()->mass = mass;
+        b->addComponent<Probe>();
+        return b;
+    }
+};
+
+TEST_F(PhysicsFixture, SolidsReportTheStartOfATouchOnceToBothWithTheOtherTag) {
+    GameObject* g = ground();
+    GameObject* b = box("Log", {0, 3, 0});
+    b->tag = "Wood";
+    w.seconds(3.0);
+    EXPECT_NEAR(b->transform().position().y, 0.5f, 0.05f);
+    EXPECT_EQ(b->getComponent<Probe>()->collisions, std::vector<std::string>{"Ground/ground"});
+    EXPECT_EQ(g->getComponent<Probe>()->collisions, std::vector<std::string>{"Log/Wood"});
+}
+
+TEST_F(PhysicsFixture, TriggersReportEntryOfBodiesButNotOfScenery) {
+    GameObject* g = ground();
+    GameObject* zone = w.make("Zone");
+    zone->tag = "levelcomplete";
+    zone->transform().localPosition = {0, 1, 0};
+    auto* tc = zone->addComponent<Collider>();
+    tc->size = {4, 2, 4};
+    tc->isTrigger = true;
+    auto* zp = zone->addComponent<Probe>();
+    GameObject* b = box("Truck", {0, 5, 0});
+    b->tag = "Player";
+    w.seconds(2.0);
+    EXPECT_EQ(zp->triggers, std::vector<std::string>{"Truck/Player"});
+    EXPECT_EQ(b->getComponent<Probe>()->triggers, std::vector<std::string>{"Zone/levelcomplete"});
+    EXPECT_TRUE(zp->collisions.empty());
+    EXPECT_TRUE(g->getComponent<Probe>()->triggers.empty());
+    // The trigger does not hold the body up.
+    EXPECT_NEAR(b->transform().position().y, 0.5f, 0.05f);
+}
+
+TEST_F(PhysicsFixture, ATriggerMovedByGameCodeFindsWhatItReaches) {
+    ground();
+    GameObject* b = box("Crate", {0, 0.5f, 0});
+    w.seconds(0.5);
+    GameObject* car = w.make("Car");
+    car->tag = "trafic";
+    car->transform().localPosition = {10, 1, 0};
+    auto* c = car->addComponent<Collider>();
+    c->isTrigger = true;
+    for (int i = 0; i < 60; ++i) {
+        car->transform().localPosition.x -= 0.2f;
+        w.frame();
+    }
+    EXPECT_EQ(b->getComponent<Probe>()->triggers, std::vector<std::string>{"Car/trafic"});
+}
+
+TEST_F(PhysicsFixture, OneWorldStepPerEngineFixedStepAndNoneWhileTimeStands) {
+    GameObject* b = box("Box", {0, 10, 0});
+    w.frame(0.02);
+    const auto s0 = Physics::stepCount();
+    w.frame(0.1);
+    EXPECT_EQ(Physics::stepCount() - s0, 5u);
+    w.engine.timeScale = 0.0f;
+    const float y = b->transform().position().y;
+    w.frames(30);
+    EXPECT_EQ(Physics::stepCount() - s0, 5u);
+    EXPECT_EQ(b->transform().position().y, y);
+}
+
+TEST_F(PhysicsFixture, KinematicBodyStopsWhereItIsAndResumesWhenSwitchedBack) {
+    ground();
+    GameObject* b = box("Truck", {0, 0.5f, 0}, 1000);
+    auto* rb = b->getComponent<RigidBody>();
+    w.frame();
+    rb->setVelocity({10, 0, 0});
+    w.seconds(0.3);
+    rb->setKinematic(true);
+    const glm::vec3 stop = b->transform().position();
+    w.seconds(1.0);
+    EXPECT_LT(glm::length(b->transform().position() - stop), 1e-4f);
+    EXPECT_EQ(rb->velocity(), glm::vec3(0.0f));
+    // Lifted by game code while kinematic, then released: it falls again.
+    b->transform().localPosition.y = 3.0f;
+    w.frame();
+    rb->setKinematic(false);
+    w.seconds(0.3);
+    EXPECT_LT(b->transform().position().y, 2.9f);
+}
+
+TEST_F(PhysicsFixture, KinematicBodyMovedByCodePushesDynamicBodies) {
+    ground();
+    GameObject* crate = box("Crate", {0, 0.5f, 0}, 50);
+    GameObject* pusher = box("Pusher", {-3, 0.6f, 0}, 500);
+    pusher->getComponent<RigidBody>()->setKinematic(true);
+    for (int i = 0; i < 60; ++i) {
+        pusher->transform().localPosition.x += 0.05f;
+        w.frame();
+    }
+    EXPECT_GT(crate->transform().position().x, 0.5f);
+    EXPECT_EQ(crate->getComponent<Probe>()->collisions.size(), 2u); // ground, then the pusher
+}
+
+TEST_F(PhysicsFixture, CollidersOnChildrenFormOneCompoundBody) {
+    ground();
+    GameObject* b = w.make("Cart");
+    b->transform().localPosition = {0, 4, 0};
+    b->addComponent<RigidBody>()->mass = 20;
+    GameObject* leg = w.make("Leg", b);
+    leg->transform().localPosition = {0, -1, 0};
+    leg->addComponent<Collider>()->size = {2, 1, 2};
+    w.seconds(3.0);
+    // Rests on the child's box: its origin 1 m above the box centre.
+    EXPECT_NEAR(b->transform().position().y, 1.5f, 0.05f);
+}
+
+TEST_F(PhysicsFixture, BodiesGoWhenDisabledOrDestroyedAndComeBackWhenEnabled) {
+    ground();
+    GameObject* b = box("Box", {0, 5, 0});
+    auto* rb = b->getComponent<RigidBody>();
+    w.frame();
+    EXPECT_TRUE(rb->simulated());
+    b->setActive(false);
+    const float y = b->transform().position().y;
+    w.seconds(0.5);
+    EXPECT_FALSE(rb->simulated());
+    EXPECT_EQ(b->transform().position().y, y);
+    b->setActive(true);
+    w.seconds(0.5);
+    EXPECT_LT(b->transform().position().y, y - 0.5f);
+    w.engine.destroy(b);
+    w.frames(3);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::raycast({0, 10, 0}, {0, -1, 0}, 20, hit));
+    EXPECT_EQ(hit.object->name, "Ground");
+}
+
+TEST_F(PhysicsFixture, NonFiniteValuesNeverReachTheSimulation) {
+    ground();
+    GameObject* b = box("Box", {0, 0.5f, 0});
+    auto* rb = b->getComponent<RigidBody>();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    w.frame();
+    rb->setVelocity({nan, 0, 0});
+    rb->addForce({0, inf, 0});
+    rb->addImpulse({0, 0, nan});
+    rb->teleport({inf, 0, 0}, glm::quat(1, 0, 0, 0));
+    w.seconds(0.5);
+    const glm::vec3 p = b->transform().position();
+    EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+    EXPECT_NEAR(p.x, 0.0f, 1e-3f);
+    EXPECT_TRUE(w.logged("ignored a non-finite velocity"));
+}
+
+TEST_F(PhysicsFixture, MovingTheObjectTeleportsItsBody) {
+    ground();
+    GameObject* b = box("Box", {0, 0.5f, 0});
+    w.seconds(0.5);
+    b->transform().localPosition = {20, 0.5f, 5};
+    w.seconds(0.5);
+    EXPECT_NEAR(b->transform().position().x, 20.0f, 1e-3f);
+    EXPECT_NEAR(b->transform().position().z, 5.0f, 1e-3f);
+    b->getComponent<RigidBody>()->teleport({-4, 0.5f, 0}, glm::quat(1, 0, 0, 0));
+    w.frame();
+    EXPECT_NEAR(b->transform().position().x, -4.0f, 1e-3f);
+}
+
+TEST_F(PhysicsFixture, DrawnPoseIsInterpolatedWhileLogicReadsTheSimulatedPose) {
+    GameObject* b = box("Box", {0, 100, 0});
+    auto* probe = b->getComponent<Probe>();
+    auto* rb = b->getComponent<RigidBody>();
+    w.frame(0.02);
+    rb->setVelocity({10, 0, 0});
+    w.frame(0.02); // one step: x = 0.2
+    w.frame(0.01); // no step; half way into the next one
+    EXPECT_NEAR(probe->seenInUpdate.x, 0.2f, 1e-3f);
+    // Drawn half way between the last two steps (0.0 .. 0.2 m).
+    EXPECT_NEAR(probe->seenInLateUpdate.x, 0.1f, 0.01f);
+    w.frame(0.01); // the next step lands exactly
+    EXPECT_NEAR(probe->seenInUpdate.x, 0.4f, 1e-3f);
+}
+
+TEST_F(PhysicsFixture, RaycastHitsSolidsAndPassesThroughTriggers) {
+    GameObject* g = ground();
+    GameObject* zone = w.make("Zone");
+    zone->transform().localPosition = {0, 2, 0};
+    zone->addComponent<Collider>()->isTrigger = true;
+    (void)g;
+    w.frame();
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::raycast({0, 10, 0}, {0, -2, 0}, 50, hit));
+    EXPECT_EQ(hit.object->name, "Ground");
+    EXPECT_NEAR(hit.point.y, 0.0f, 1e-3f);
+    EXPECT_NEAR(hit.distance, 10.0f, 1e-3f);
+    EXPECT_NEAR(hit.normal.y, 1.0f, 1e-3f);
+    EXPECT_FALSE(Physics::raycast({0, 10, 0}, {0, 1, 0}, 50, hit));
+}
+
+TEST_F(PhysicsFixture, HeightfieldCarriesBodiesAtItsHeights) {
+    GameObject* t = w.make("Terrain");
+    auto* c = t->addComponent<Collider>();
+    c->shape = ColliderShape::Heightfield;
+    c->rows = c->cols = 11;
+    c->cellSize = 2.0f;
+    for (int r = 0; r < 11; ++r)
+        for (int k = 0; k < 11; ++k) c->heights.push_back(3.0f + 0.1f * float(k));
+    w.frame();
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::raycast({0, 20, 0}, {0, -1, 0}, 50, hit));
+    EXPECT_NEAR(hit.point.y, 3.5f, 1e-3f); // middle column
+    ASSERT_TRUE(Physics::raycast({4, 20, 0}, {0, -1, 0}, 50, hit));
+    EXPECT_NEAR(hit.point.y, 3.7f, 1e-3f);
+    // Bad data is refused with an error that names the object.
+    GameObject* bad = w.make("Broken");
+    auto* bc = bad->addComponent<Collider>();
+    bc->shape = ColliderShape::Heightfield;
+    bc->rows = 3;
+    w.frame();
+    EXPECT_TRUE(w.logged("Collider on 'Broken'"));
+}
+
+} // namespace
