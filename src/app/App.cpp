@@ -1,5 +1,6 @@
 #include "app/App.hpp"
 
+#include "app/DevCommands.hpp"
 #include "app/Script.hpp"
 #include "platform/Display.hpp"
 #include "platform/Engine.hpp"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -26,6 +28,27 @@ using namespace platform;
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// Taken while the program's statics are set up, before main(): the start of the process as
+// far as the first-frame figure is concerned.
+const Clock::time_point processStart = Clock::now();
+
+// SIGTERM and SIGINT end the run like a closed window: the loop sees the flag, leaves, and
+// the saved progress is made durable. The handler does nothing else.
+class StopSignal {
+public:
+    static void install() {
+        received_ = 0;
+        std::signal(SIGTERM, onSignal);
+        std::signal(SIGINT, onSignal);
+    }
+    static int received() { return received_; }
+
+private:
+    static void onSignal(int sig) { received_ = sig; }
+    static volatile std::sig_atomic_t received_;
+};
+volatile std::sig_atomic_t StopSignal::received_ = 0;
 
 double msSince(Clock::time_point t) {
     return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
@@ -67,7 +90,7 @@ double peakRssMb() {
 
 struct Stats {
     std::vector<double> frameMs;
-    double update = 0, physics = 0, render = 0;
+    double update = 0, physics = 0, render = 0, gui = 0;
     double firstFrameMs = -1;
 };
 
@@ -86,6 +109,7 @@ void printStats(const Stats& s, const Engine& engine, const Display* display) {
     std::printf("update ms per frame: %.3f\n", s.update / n);
     std::printf("physics ms per frame: %.3f\n", s.physics / n);
     std::printf("render ms per frame: %.3f\n", s.render / n);
+    std::printf("gui ms per frame: %.3f\n", s.gui / n);
     if (display) {
         std::printf("draw calls: %d\n", display->drawCalls());
         std::printf("triangles: %ld\n", display->triangles());
@@ -95,29 +119,29 @@ void printStats(const Stats& s, const Engine& engine, const Display* display) {
     std::printf("peak rss mb: %.1f\n", peakRssMb());
 }
 
+bool readScript(const std::string& path, std::string& text) {
+    std::ifstream in(path);
+    if (!in) return false;
+    std::stringstream ss;
+    ss << in.rdbuf();
+    text = ss.str();
+    return true;
+}
+
 } // namespace
 
 int run(const Options& o) {
-    const auto processStart = Clock::now();
+    StopSignal::install();
     Debug::setEcho(o.verbose);
     if (!o.logFile.empty() && !Debug::openFile(o.logFile)) {
         std::fprintf(stderr, "timber-haul: cannot write the log file %s\n", o.logFile.c_str());
         return 2;
     }
 
-    std::vector<ScriptLine> script;
-    if (!o.script.empty()) {
-        std::ifstream in(o.script);
-        if (!in) {
-            std::fprintf(stderr, "timber-haul: cannot read the script %s\n", o.script.c_str());
-            return 2;
-        }
-        std::stringstream ss;
-        ss << in.rdbuf();
-        if (auto err = parseScript(ss.str(), script)) {
-            std::fprintf(stderr, "timber-haul: %s:%s\n", o.script.c_str(), err->c_str());
-            return 2;
-        }
+    std::string scriptText;
+    if (!o.script.empty() && !readScript(o.script, scriptText)) {
+        std::fprintf(stderr, "timber-haul: cannot read the script %s\n", o.script.c_str());
+        return 2;
     }
 
     Random::seed(o.seed);
@@ -166,6 +190,13 @@ int run(const Options& o) {
             return 2;
         }
     }
+    // Systems have registered their script commands by now.
+    registerDevCommands();
+    std::vector<ScriptLine> script;
+    if (auto err = parseScript(scriptText, script)) {
+        std::fprintf(stderr, "timber-haul: %s:%s\n", o.script.c_str(), err->c_str());
+        return 2;
+    }
     PrefStore::open(dataDir);
 
     int first = 0;
@@ -207,7 +238,12 @@ int run(const Options& o) {
         stats.physics += engine.lastTimings.physicsMs;
         stats.render += engine.lastTimings.renderMs;
         if (stats.firstFrameMs < 0) stats.firstFrameMs = msSince(processStart);
+        stats.gui += engine.lastTimings.guiMs;
         if (engine.quitRequested) break;
+        if (StopSignal::received()) {
+            status = 128 + StopSignal::received();
+            break;
+        }
     }
     PrefStore::close();
     if (o.stats) printStats(stats, engine, display.get());

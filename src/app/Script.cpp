@@ -10,6 +10,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <sstream>
 
@@ -30,16 +31,21 @@ const Shape shapes[] = {
     {"expect-active", 1, 1}, {"expect-inactive", 1, 1}, {"screenshot", 1, 1}, {"quit", 0, 0},
 };
 
+// Numbers the runner later reads as float: finite and within float range.
 bool isNumber(const std::string& s, double& v) {
     char* end = nullptr;
     v = std::strtod(s.c_str(), &end);
-    return !s.empty() && end == s.c_str() + s.size() && std::isfinite(v);
+    return !s.empty() && end == s.c_str() + s.size() && std::isfinite(v) && std::fabs(v) <= 1e30;
 }
 
+// Whole numbers the runner later reads as int.
 bool isInt(const std::string& s, long& v) {
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    return ec == std::errc() && p == s.data() + s.size();
+    return ec == std::errc() && p == s.data() + s.size() && v >= INT32_MIN && v <= INT32_MAX;
 }
+
+float toFloat(const std::string& s) { return float(std::strtod(s.c_str(), nullptr)); }
+int toInt(const std::string& s) { return int(std::strtol(s.c_str(), nullptr, 10)); }
 
 std::string checkArgs(const ScriptLine& l) {
     const auto& a = l.args;
@@ -121,8 +127,9 @@ std::optional<std::string> parseScript(const std::string& text, std::vector<Scri
             return std::to_string(number) + ": " + l.command + " takes " +
                    (minA == maxA ? std::to_string(minA) : std::to_string(minA) + (maxA < 0 ? " or more" : " to " + std::to_string(maxA))) +
                    " argument(s), not " + std::to_string(n);
-        if (shape)
-            if (auto why = checkArgs(l); !why.empty()) return std::to_string(number) + ": " + why;
+        std::string why = shape ? checkArgs(l) : std::string();
+        if (!shape && ScriptHooks::find(l.command)->check) why = ScriptHooks::find(l.command)->check(l.args);
+        if (!why.empty()) return std::to_string(number) + ": " + why;
         out.push_back(std::move(l));
     }
     return std::nullopt;
@@ -203,22 +210,23 @@ bool ScriptRunner::execute(const ScriptLine& l, Engine& engine, Display* display
     }
     if (c == "press") {
         std::optional<int> arg;
-        if (a.size() == 2) arg = std::stoi(a[1]);
+        if (a.size() == 2) arg = toInt(a[1]);
         auto* ui = engine.system<UiSystem>();
         Button* b = ui ? ui->findButton(a[0], arg) : nullptr;
         if (!b) return fail(l, "no visible button is bound to " + a[0] + (arg ? " " + a[1] : ""));
-        auto* rt = b->gameObject().getComponent<RectTransform>();
-        const Rect r = rt->pixelRect();
-        tapAt(engine, r.x + r.width * 0.5f, r.y + r.height * 0.5f);
+        // The centre of the button as drawn (turned buttons turn about their pivot).
+        glm::vec2 centre{0.0f};
+        for (const glm::vec2& corner : b->gameObject().getComponent<RectTransform>()->pixelCorners()) centre += corner * 0.25f;
+        tapAt(engine, centre.x, centre.y);
         return true;
     }
     if (c == "tap") {
-        tapAt(engine, std::stof(a[0]), std::stof(a[1]));
+        tapAt(engine, toFloat(a[0]), toFloat(a[1]));
         return true;
     }
     if (c == "touch") {
         const TouchPhase phase = a[1] == "down" ? TouchPhase::Began : a[1] == "move" ? TouchPhase::Moved : TouchPhase::Ended;
-        in.injectTouch(std::stoi(a[0]), phase, {std::stof(a[2]), float(engine.screenHeight) - std::stof(a[3])});
+        in.injectTouch(toInt(a[0]), phase, {toFloat(a[2]), float(engine.screenHeight) - toFloat(a[3])});
         return true;
     }
     if (c == "key") {
@@ -233,7 +241,7 @@ bool ScriptRunner::execute(const ScriptLine& l, Engine& engine, Display* display
         return true;
     }
     if (c == "tilt") {
-        in.injectTilt({std::stof(a[0]), std::stof(a[1]), std::stof(a[2])});
+        in.injectTilt({toFloat(a[0]), toFloat(a[1]), toFloat(a[2])});
         return true;
     }
     if (c == "expect-scene") {

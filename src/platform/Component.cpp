@@ -34,18 +34,19 @@ void Component::registerMethod(std::string name, std::function<void(int)> fn) {
     methods_.push_back(Method{std::move(name), nullptr, std::move(fn)});
 }
 
-int Component::methodIndex(const std::string& method) const {
+int Component::methodIndex(std::string_view method) const {
     for (std::size_t i = 0; i < methods_.size(); ++i)
         if (methods_[i].name == method) return int(i);
     return -1;
 }
 
-bool Component::hasMethod(const std::string& method) const { return methodIndex(method) >= 0; }
+bool Component::hasMethod(std::string_view method) const { return methodIndex(method) >= 0; }
 
-void Component::invoke(const std::string& method, float seconds) {
+void Component::invoke(std::string_view method, float seconds) {
     const int index = methodIndex(method);
     if (index < 0 || !methods_[index].plain) {
-        std::fprintf(stderr, "invoke: no method '%s' registered on this component\n", method.c_str());
+        std::fprintf(stderr, "invoke: no method '%.*s' registered on this component\n", int(method.size()),
+                     method.data());
         assert(false && "invoke of an unregistered method; registerMethod it in the constructor");
         return;
     }
@@ -56,7 +57,7 @@ void Component::callIndex(int index) {
     if (index >= 0 && index < int(methods_.size()) && methods_[index].plain) methods_[index].plain();
 }
 
-bool Component::call(const std::string& method) {
+bool Component::call(std::string_view method) {
     const int index = methodIndex(method);
     if (index < 0) return false;
     if (methods_[index].plain) methods_[index].plain();
@@ -64,7 +65,7 @@ bool Component::call(const std::string& method) {
     return true;
 }
 
-bool Component::call(const std::string& method, int argument) {
+bool Component::call(std::string_view method, int argument) {
     const int index = methodIndex(method);
     if (index < 0) return false;
     if (methods_[index].withInt) methods_[index].withInt(argument);

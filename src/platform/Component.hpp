@@ -1,11 +1,13 @@
 #pragma once
 // Base class of every behaviour attached to a scene object. The engine calls the hooks in
-// the frame order described in design.md; a hook that a class does not override costs
-// nothing per frame (the engine detects overrides when the component is added).
+// the frame order of the engine layer; a hook that a class does not override costs nothing
+// per frame (the engine detects overrides when the component is added, so per-frame hooks
+// must be public overrides).
 #include "platform/Object.hpp"
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -56,12 +58,13 @@ public:
     // Deferred call of a method registered under that name, after that many seconds of scaled
     // game time. Never cancelled; scheduling twice runs twice; dropped if this component is
     // destroyed first. An unregistered name is a programmer error.
-    void invoke(const std::string& method, float seconds);
+    // Takes no allocation: the name is looked up, not stored.
+    void invoke(std::string_view method, float seconds);
     // Runs a registered method at once (button bindings, scripts). False when no such method.
-    bool call(const std::string& method);
-    bool call(const std::string& method, int argument);
-    bool hasMethod(const std::string& method) const;
-    int methodIndex(const std::string& method) const;
+    bool call(std::string_view method);
+    bool call(std::string_view method, int argument);
+    bool hasMethod(std::string_view method) const;
+    int methodIndex(std::string_view method) const;
     void callIndex(int index);
 
 protected:
@@ -85,6 +88,7 @@ private:
     bool started_ = false;
     bool enabledCalled_ = false; // onEnable delivered and not yet matched by onDisable
     bool destroyMarked_ = false;
+    bool destroyNotified_ = false; // onDisable/onDestroy of the sweep delivered
 };
 
 template <class T>

@@ -29,11 +29,16 @@ Engine::Engine() : input_(std::make_unique<Input>()), gui_(std::make_unique<Gui>
 
 Engine::~Engine() {
     // Objects go first (their components may still talk to systems), then the systems.
+    // Components hear onDisable and onDestroy as at a scene unload; objects made meanwhile
+    // are swept with the rest.
+    current_ = this;
     for (auto& o : objects_)
-        for (auto& c : o->components_) {
-            c->destroyMarked_ = true;
-            c->onDestroy();
-        }
+        if (!o->destroyMarked_) markDestroy(*o);
+    notifyDestroyed();
+    for (auto& o : objects_) {
+        o->expire();
+        for (auto& c : o->components_) c->expire();
+    }
     objects_.clear();
     systems_.clear();
     if (current_ == this) current_ = nullptr;
@@ -50,7 +55,10 @@ GameObject* Engine::createObject(const std::string& name, GameObject* parent) {
     objects_.push_back(std::make_unique<GameObject>(*this, name));
     GameObject* o = objects_.back().get();
     o->registered_ = !building_;
-    if (parent) o->setParent(parent);
+    if (parent) {
+        o->setParent(parent);
+        if (parent->destroyMarked_) markDestroy(*o); // goes with its parent
+    }
     return o;
 }
 
@@ -169,18 +177,14 @@ void Engine::componentEnabledChanged(Component& c, bool on) {
 
 void Engine::runStarts() {
     // start() may enable further components; they are appended and handled in this loop.
-    std::size_t kept = 0;
+    // A component disabled before its start leaves the queue; enabling it queues it again.
     for (std::size_t i = 0; i < startQueue_.size(); ++i) {
         Component* c = startQueue_[i];
-        if (c->started_ || c->destroyMarked_) continue;
-        if (!c->isActiveAndEnabled()) {
-            startQueue_[kept++] = c; // waits until it is enabled and active again
-            continue;
-        }
+        if (c->started_ || !c->isActiveAndEnabled()) continue;
         c->started_ = true;
         c->start();
     }
-    startQueue_.resize(kept);
+    startQueue_.clear();
 }
 
 void Engine::runFixedSteps() {
@@ -193,19 +197,26 @@ void Engine::runFixedSteps() {
         const std::size_t n = fixedUpdaters_.size();
         for (std::size_t i = 0; i < n; ++i) {
             Component* c = fixedUpdaters_[i];
-            if (c->started_ && c->isActiveAndEnabled()) c->fixedUpdate();
+            if (runsThisFrame(*c)) c->fixedUpdate();
         }
         for (auto& s : systems_) s->fixedStep(fixedDeltaTime);
         inFixed_ = false;
     }
+    // A machine too slow to keep up drops the backlog instead of spiralling.
+    if (fixedAccumulator_ >= fixedDeltaTime) fixedAccumulator_ = 0;
     lastTimings.physicsMs = nowMs() - start;
+}
+
+bool Engine::runsThisFrame(const Component& c) {
+    // enabledCalled_ is set exactly while the component is enabled on an active object.
+    return c.started_ && c.enabledCalled_ && !c.destroyMarked_;
 }
 
 void Engine::runUpdates() {
     const std::size_t n = updaters_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = updaters_[i];
-        if (c->started_ && c->isActiveAndEnabled()) c->update();
+        if (runsThisFrame(*c)) c->update();
     }
 }
 
@@ -213,7 +224,7 @@ void Engine::runLateUpdates() {
     const std::size_t n = lateUpdaters_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = lateUpdaters_[i];
-        if (c->started_ && c->isActiveAndEnabled()) c->lateUpdate();
+        if (runsThisFrame(*c)) c->lateUpdate();
     }
     for (auto& s : systems_) s->lateUpdate(deltaTime_);
 }
@@ -251,27 +262,38 @@ void Engine::runGuiPasses() {
         const std::size_t n = guiUsers_.size();
         for (std::size_t i = 0; i < n; ++i) {
             Component* c = guiUsers_[i];
-            if (c->started_ && c->isActiveAndEnabled()) c->onGui();
+            if (runsThisFrame(*c)) c->onGui();
         }
         gui_->endPass();
     }
 }
 
+void Engine::notifyDestroyed() {
+    // Callbacks first, while every object still exists. An onDestroy may destroy more; those
+    // are told in the next round and go in the same sweep.
+    while (anyDestroyMarked_) {
+        anyDestroyMarked_ = false;
+        for (std::size_t i = 0; i < objects_.size(); ++i) {
+            GameObject& o = *objects_[i];
+            const bool objectNew = o.destroyMarked_ && !o.destroyNotified_;
+            for (std::size_t k = 0; k < o.components_.size(); ++k) {
+                Component& c = *o.components_[k];
+                if (!c.destroyMarked_ || c.destroyNotified_) continue;
+                c.destroyNotified_ = true;
+                disableComponent(c);
+                if (c.awoken_) c.onDestroy();
+            }
+            if (objectNew) {
+                o.destroyNotified_ = true;
+                for (auto& s : systems_) s->objectDestroyed(o);
+            }
+        }
+    }
+}
+
 void Engine::sweepDestroyed() {
     if (!anyDestroyMarked_) return;
-    anyDestroyMarked_ = false;
-    // Callbacks first, while every object still exists.
-    for (std::size_t i = 0; i < objects_.size(); ++i) {
-        GameObject& o = *objects_[i];
-        for (std::size_t k = 0; k < o.components_.size(); ++k) {
-            Component& c = *o.components_[k];
-            if (!c.destroyMarked_ || !c.isAlive()) continue;
-            disableComponent(c);
-            if (c.awoken_) c.onDestroy();
-        }
-        if (o.destroyMarked_)
-            for (auto& s : systems_) s->objectDestroyed(o);
-    }
+    notifyDestroyed();
     auto dead = [](Component* c) { return c->destroyMarked_; };
     std::erase_if(updaters_, dead);
     std::erase_if(fixedUpdaters_, dead);
@@ -291,7 +313,7 @@ void Engine::sweepDestroyed() {
         }
     }
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyMarked_; });
-    // Anything destroyed from an onDestroy above is swept next frame.
+    std::erase_if(deferred_, [](const Deferred& d) { return !d.target.valid(); });
 }
 
 // ---- scenes ----
@@ -338,7 +360,8 @@ std::shared_ptr<AsyncOperation> Engine::loadSceneAsync(int index) {
     if (pendingLoad_ >= 0 && !pendingAsync_) return op;
     pendingLoad_ = index;
     pendingAsync_ = true;
-    pendingLoadFrame_ = frameCount_;
+    // Asked between frames (start-up, a test, a script command): that belongs to the next frame.
+    pendingLoadFrame_ = inFrame_ ? frameCount_ : frameCount_ + 1;
     pendingOp_ = op;
     op->progress = 0.1f;
     return op;
@@ -358,6 +381,10 @@ void Engine::applyPendingLoad() {
     if (pendingAsync_ && frameCount_ <= pendingLoadFrame_) {
         if (pendingOp_) pendingOp_->progress = 0.5f;
         return; // asynchronous loads complete at least one frame later
+    }
+    if (pendingAsync_ && pendingOp_ && !pendingOp_->allowSceneActivation) {
+        pendingOp_->progress = 0.9f; // loaded, waiting to be let in
+        return;
     }
     const int index = pendingLoad_;
     auto op = std::move(pendingOp_);
@@ -400,6 +427,11 @@ void Engine::build(int index) {
 void Engine::frame(double realDelta) {
     current_ = this;
     ++frameCount_;
+    inFrame_ = true;
+    struct LeaveFrame {
+        bool& flag;
+        ~LeaveFrame() { flag = false; }
+    } leave{inFrame_};
     unscaledDeltaTime_ = float(realDelta);
     unscaledTime_ += realDelta;
     const float clamped = std::min(float(realDelta), maximumDeltaTime);

@@ -77,7 +77,8 @@ public:
     GameObject* findAny(const std::string& name) const;       // active or not
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
 
-    // One frame of the loop: realDelta seconds of wall-clock (or fixed) time.
+    // One frame of the loop: realDelta seconds of wall-clock (or fixed) time. At most
+    // maximumDeltaTime of it counts, then the time scale applies.
     void frame(double realDelta);
     void setGuiEnabled(bool on) { guiEnabled_ = on; }
 
@@ -85,7 +86,9 @@ public:
     float timeScale = 1.0f;
     static constexpr float fixedDeltaTime = 0.02f;
     static constexpr float maximumDeltaTime = 1.0f / 3.0f;
-    float deltaTime() const { return deltaTime_; }
+    // Scaled seconds of this frame; inside fixedUpdate() and fixed steps it is the fixed step,
+    // as components written for desktop engines expect.
+    float deltaTime() const { return inFixed_ ? fixedDeltaTime : deltaTime_; }
     float unscaledDeltaTime() const { return unscaledDeltaTime_; }
     double time() const { return gameTime_; }          // scaled seconds since start
     double unscaledTime() const { return unscaledTime_; }
@@ -94,7 +97,8 @@ public:
     // How far the frame has got into the next fixed step, 0..1 (render interpolation).
     float fixedStepFraction() const { return float(fixedAccumulator_ / fixedDeltaTime); }
 
-    // Deferred calls (Component::invoke lands here).
+    // Deferred calls (Component::invoke lands here). Calls of destroyed components are
+    // dropped at the end of the frame that destroyed them.
     void schedule(Component& target, int methodIndex, float seconds);
     std::size_t pendingDeferredCalls() const { return deferred_.size(); }
 
@@ -172,6 +176,8 @@ private:
     void runDeferred();
     void runGuiPasses();
     void sweepDestroyed();
+    void notifyDestroyed();
+    static bool runsThisFrame(const Component& c);
     void applyPendingLoad();
     void markDestroy(GameObject& object);
     void build(int index);
@@ -205,6 +211,7 @@ private:
     double gameTime_ = 0, unscaledTime_ = 0, fixedAccumulator_ = 0;
     std::uint64_t frameCount_ = 0;
     bool inFixed_ = false;
+    bool inFrame_ = false;
     int suspendCount_ = 0;
 };
 

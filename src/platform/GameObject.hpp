@@ -80,6 +80,7 @@ private:
     bool activeInHierarchy_ = true;
     bool keep_ = false;
     bool destroyMarked_ = false;
+    bool destroyNotified_ = false;
     bool registered_ = false; // awake/enable delivery allowed (false while its scene is built)
 };
 

@@ -24,6 +24,12 @@ Key keyFromName(std::string_view name) {
 void Input::injectPointerMove(glm::vec2 p) { pointer_ = p; }
 
 void Input::injectPointerButton(int button, bool down) {
+    if (button == 0 && down && !buttonHeld_[0]) mouseDown_ = true;
+    if (button == 0 && !down && buttonHeld_[0]) mouseUp_ = true;
+    setButton(button, down);
+}
+
+void Input::setButton(int button, bool down) {
     if (button < 0 || button > 2) return;
     if (down && !buttonHeld_[button]) buttonDown_[button] = true;
     if (!down && buttonHeld_[button]) buttonUp_[button] = true;
@@ -51,8 +57,8 @@ void Input::injectTouch(int fingerId, TouchPhase phase, glm::vec2 pos) {
     // The first finger is also the pointer, as phones report it.
     if (fingerId == 0) {
         pointer_ = pos;
-        if (phase == TouchPhase::Began) injectPointerButton(0, true);
-        if (phase == TouchPhase::Ended || phase == TouchPhase::Canceled) injectPointerButton(0, false);
+        if (phase == TouchPhase::Began) setButton(0, true);
+        if (phase == TouchPhase::Ended || phase == TouchPhase::Canceled) setButton(0, false);
     }
 }
 
@@ -84,6 +90,7 @@ void Input::endFrame() {
     up_.fill(false);
     buttonDown_.fill(false);
     buttonUp_.fill(false);
+    mouseDown_ = mouseUp_ = false;
     std::erase_if(touches_, [](const Touch& t) {
         return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
     });
@@ -108,6 +115,7 @@ void Input::reset() {
     buttonHeld_.fill(false);
     buttonDown_.fill(false);
     buttonUp_.fill(false);
+    mouseDown_ = mouseUp_ = false;
     touches_.clear();
     for (auto& a : axes_) a.value = a.external = 0.0f;
 }

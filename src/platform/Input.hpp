@@ -30,6 +30,7 @@ struct Touch {
 class Input {
 public:
     // --- injection (window shell, scripts, tests) ---
+    // A mouse (not a finger: fingers come through injectTouch).
     void injectPointerMove(glm::vec2 screenPos);
     void injectPointerButton(int button, bool down);
     void injectKey(Key key, bool down);
@@ -48,6 +49,10 @@ public:
     bool getMouseButtonDown(int button) const;
     bool getMouseButtonUp(int button) const;
     bool getMouseButton(int button) const;
+    // Button 0 of a real mouse went down / up this frame (the first finger also drives the
+    // mouse button, as phones report it; the UI takes fingers from touches() instead).
+    bool mouseDeviceDown() const { return mouseDown_; }
+    bool mouseDeviceUp() const { return mouseUp_; }
     const std::vector<Touch>& touches() const { return touches_; }
     int touchCount() const { return int(touches_.size()); }
     bool getKey(Key key) const { return held_[idx(key)]; }
@@ -70,6 +75,7 @@ public:
 
 private:
     static int idx(Key k) { return int(k); }
+    void setButton(int button, bool down);
     struct Axis {
         std::string name;
         Key negA, negB, posA, posB;
@@ -78,6 +84,7 @@ private:
     };
     std::array<bool, int(Key::Count)> held_{}, down_{}, up_{};
     std::array<bool, 3> buttonHeld_{}, buttonDown_{}, buttonUp_{};
+    bool mouseDown_ = false, mouseUp_ = false;
     glm::vec2 pointer_{0.0f};
     std::vector<Touch> touches_;
     glm::vec3 tilt_{0.0f, -1.0f, 0.0f};

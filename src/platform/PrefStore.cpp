@@ -30,7 +30,10 @@ StoreState& store() {
 
 enum class ReadResult { Ok, Missing, Damaged };
 
-ReadResult readFile(const std::string& path, std::map<std::string, PrefStore::Value>& out, std::string& why) {
+// Reads and parses one file; warning names entries that were dropped (not 32-bit integers
+// nor texts), which does not make the file bad.
+ReadResult readFile(const std::string& path, std::map<std::string, PrefStore::Value>& out, std::string& why,
+                    std::string& warning) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return ReadResult::Missing;
     if (std::size_t(st.st_size) > PrefStore::maxFileBytes) {
@@ -45,9 +48,11 @@ ReadResult readFile(const std::string& path, std::map<std::string, PrefStore::Va
     }
     std::stringstream ss;
     ss << in.rdbuf();
-    std::string warning;
+    if (in.bad()) {
+        why = std::string("cannot be read: ") + std::strerror(errno);
+        return ReadResult::Damaged;
+    }
     if (!parsePrefs(ss.str(), out, why, warning)) return ReadResult::Damaged;
-    if (!warning.empty()) Debug::logError("Saved progress " + path + ": " + warning);
     return ReadResult::Ok;
 }
 
@@ -72,6 +77,15 @@ void syncDir(const std::string& dir) {
     }
 }
 
+// Moves a damaged file out of the way under a name no earlier damaged file has taken, so
+// that it is kept for inspection and never overwritten.
+std::string setAside(const std::string& path) {
+    std::string aside = path + ".damaged";
+    for (int n = 1; ::access(aside.c_str(), F_OK) == 0; ++n) aside = path + ".damaged." + std::to_string(n);
+    if (::rename(path.c_str(), aside.c_str()) != 0) return path + " (it could not be moved: " + std::strerror(errno) + ")";
+    return aside;
+}
+
 } // namespace
 
 bool parsePrefs(const std::string& text, std::map<std::string, PrefStore::Value>& out, std::string& error,
@@ -89,9 +103,15 @@ bool parsePrefs(const std::string& text, std::map<std::string, PrefStore::Value>
     std::string dropped;
     for (auto it = doc.begin(); it != doc.end(); ++it) {
         const auto& v = it.value();
-        if (v.is_number_integer()) {
+        if (v.is_number_integer() && !v.is_number_unsigned()) {
             const auto n = v.get<std::int64_t>();
             if (n >= std::numeric_limits<std::int32_t>::min() && n <= std::numeric_limits<std::int32_t>::max()) {
+                out[it.key()] = std::int32_t(n);
+                continue;
+            }
+        } else if (v.is_number_unsigned()) {
+            const auto n = v.get<std::uint64_t>();
+            if (n <= std::uint64_t(std::numeric_limits<std::int32_t>::max())) {
                 out[it.key()] = std::int32_t(n);
                 continue;
             }
@@ -144,23 +164,24 @@ bool PrefStore::contains(const std::string& key) { return store().values.count(k
 
 bool PrefStore::flush() {
     auto& s = store();
-    if (s.path.empty()) {
-        s.dirty = false;
+    struct stat st {};
+    if (s.path.empty() || (!s.dirty && ::stat(s.path.c_str(), &st) == 0)) {
+        s.dirty = false; // nothing new: the file on disk already holds every value
         return true;
     }
     const std::string data = serializePrefs(s.values);
     const std::string tmp = s.path + ".tmp";
     const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     bool ok = fd >= 0 && writeAll(fd, data) && ::fsync(fd) == 0;
+    const int writeErrno = errno;
     if (fd >= 0 && ::close(fd) != 0) ok = false;
     if (!ok) {
-        Debug::logError(std::string("Could not save progress to ") + tmp + ": " + std::strerror(errno));
+        Debug::logError(std::string("Could not save progress to ") + tmp + ": " + std::strerror(writeErrno));
         ::unlink(tmp.c_str());
         return false;
     }
     // The current good file becomes the backup; a crash between the two renames leaves the
     // backup, which the next start loads.
-    struct stat st {};
     if (::stat(s.path.c_str(), &st) == 0 && ::rename(s.path.c_str(), (s.path + ".bak").c_str()) != 0) {
         Debug::logError(std::string("Could not keep a backup of ") + s.path + ": " + std::strerror(errno));
     }
@@ -185,17 +206,16 @@ void PrefStore::open(const std::string& dataDir) {
     s.dir = dataDir;
     s.path = dataDir.empty() ? std::string() : dataDir + "/prefs.json";
     if (s.path.empty()) return;
-    std::string why;
-    switch (readFile(s.path, s.values, why)) {
-    case ReadResult::Ok: return;
+    std::string why, warning;
+    switch (readFile(s.path, s.values, why, warning)) {
+    case ReadResult::Ok:
+        if (!warning.empty()) Debug::logError("Saved progress " + s.path + ": " + warning);
+        return;
     case ReadResult::Damaged: {
-        // Keep the damaged file for inspection, never overwrite it.
-        std::string aside = s.path + ".damaged";
-        for (int n = 1; ::access(aside.c_str(), F_OK) == 0; ++n) aside = s.path + ".damaged." + std::to_string(n);
-        ::rename(s.path.c_str(), aside.c_str());
+        const std::string aside = setAside(s.path);
         std::map<std::string, Value> backup;
-        std::string whyBak;
-        const bool haveBackup = readFile(s.path + ".bak", backup, whyBak) == ReadResult::Ok;
+        std::string whyBak, warnBak;
+        const bool haveBackup = readFile(s.path + ".bak", backup, whyBak, warnBak) == ReadResult::Ok;
         Debug::logError("Saved progress " + s.path + " is damaged (" + why + "); kept it as " + aside +
                         (haveBackup ? " and went on from the backup" : " and went on with an empty store"));
         s.values = std::move(backup);
@@ -204,9 +224,17 @@ void PrefStore::open(const std::string& dataDir) {
     }
     case ReadResult::Missing: {
         // No main file: either a first start, or a stop between the two renames of a save.
-        std::string whyBak;
-        if (readFile(s.path + ".bak", s.values, whyBak) != ReadResult::Ok) s.values.clear();
-        return;
+        const std::string bak = s.path + ".bak";
+        std::string whyBak, warnBak;
+        switch (readFile(bak, s.values, whyBak, warnBak)) {
+        case ReadResult::Ok: return;
+        case ReadResult::Missing: s.values.clear(); return;
+        case ReadResult::Damaged:
+            s.values.clear();
+            Debug::logError("Saved progress backup " + bak + " is damaged (" + whyBak + "); kept it as " +
+                            setAside(bak) + " and went on with an empty store");
+            return;
+        }
     }
     }
 }

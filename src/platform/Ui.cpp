@@ -214,25 +214,54 @@ Button* UiSystem::findButton(const std::string& handler, std::optional<int> argu
     return exact ? exact : any;
 }
 
-void UiSystem::afterInput() {
+void UiSystem::pressAt(int pointer, glm::vec2 gui) {
     Input& in = Engine::current().input();
-    const glm::vec2 p = in.mousePosition();
-    const glm::vec2 gui{p.x, float(Screen::height()) - p.y};
-    if (in.getMouseButtonDown(0)) {
-        Component* hit = hitTest(gui);
-        in.pointerOverUi = hit != nullptr;
-        if (auto* b = dynamic_cast<Button*>(hit); b && b->interactable) {
-            pressedButton_ = b;
-            b->pressed_ = true;
+    Component* hit = hitTest(gui);
+    if (hit) in.pointerOverUi = true;
+    auto* b = dynamic_cast<Button*>(hit);
+    if (!b || !b->interactable) return;
+    presses_.push_back(Press{pointer, b});
+    b->pressed_ = true;
+}
+
+void UiSystem::releaseAt(int pointer, glm::vec2 gui, bool click) {
+    for (std::size_t i = 0; i < presses_.size(); ++i) {
+        if (presses_[i].pointer != pointer) continue;
+        Ref<Button> held = presses_[i].button;
+        presses_.erase(presses_.begin() + std::ptrdiff_t(i));
+        Button* b = held.get();
+        if (!b) return;
+        b->pressed_ = std::any_of(presses_.begin(), presses_.end(), [&](const Press& p) { return p.button == held; });
+        if (click && hitTest(gui) == b && b->isActiveAndEnabled()) b->click();
+        return;
+    }
+}
+
+void UiSystem::dropAll() {
+    for (auto& p : presses_)
+        if (Button* b = p.button.get()) b->pressed_ = false;
+    presses_.clear();
+}
+
+void UiSystem::afterInput() {
+    Engine& engine = Engine::current();
+    if (engine.suspended()) {
+        dropAll();
+        return;
+    }
+    Input& in = engine.input();
+    const float h = float(Screen::height());
+    auto gui = [h](glm::vec2 screen) { return glm::vec2{screen.x, h - screen.y}; };
+    for (const Touch& t : in.touches()) {
+        if (t.phase == TouchPhase::Began) {
+            releaseAt(t.fingerId, gui(t.position), false); // a finger id reused without an end
+            pressAt(t.fingerId, gui(t.position));
+        } else if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) {
+            releaseAt(t.fingerId, gui(t.position), t.phase == TouchPhase::Ended);
         }
     }
-    if (in.getMouseButtonUp(0)) {
-        if (Button* b = pressedButton_.get()) {
-            b->pressed_ = false;
-            if (hitTest(gui) == b && b->isActiveAndEnabled()) b->click();
-        }
-        pressedButton_.reset();
-    }
+    if (in.mouseDeviceDown()) pressAt(mousePointer, gui(in.mousePosition()));
+    if (in.mouseDeviceUp()) releaseAt(mousePointer, gui(in.mousePosition()), true);
 }
 
 } // namespace platform

@@ -69,7 +69,7 @@ public:
     std::optional<int> argument() const { return argument_; }
     bool interactable = true;
     glm::vec4 pressedTint{0.75f, 0.75f, 0.75f, 1.0f};
-    bool pressed() const { return pressed_; }
+    bool pressed() const { return pressed_; } // a finger (or the mouse) is holding it
     void click(); // what a completed tap does
 
 private:
@@ -81,7 +81,9 @@ private:
     bool pressed_ = false;
 };
 
-// Hit testing, click dispatch and drawing of every canvas.
+// Hit testing, click dispatch and drawing of every canvas. Every finger presses on its own
+// (hold a pedal and tap pause); a click is a press released over the same button. While
+// the engine is suspended the UI takes no input and presses are dropped without a click.
 class UiSystem : public EngineSystem {
 public:
     void afterInput() override;
@@ -94,8 +96,16 @@ public:
     static UiSystem* get();
 
 private:
+    static constexpr int mousePointer = -1; // pointer id of the mouse; fingers use their id
+    struct Press {
+        int pointer;
+        Ref<Button> button;
+    };
     void collect(std::vector<std::pair<int, GameObject*>>& roots) const;
-    Ref<Button> pressedButton_;
+    void pressAt(int pointer, glm::vec2 gui);
+    void releaseAt(int pointer, glm::vec2 gui, bool click);
+    void dropAll();
+    std::vector<Press> presses_;
 };
 
 } // namespace platform

@@ -1,0 +1,175 @@
+// The real binary: command line, exit statuses of scripts, and saved progress that
+// outlives the process however it ends.
+#include "support/Binary.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <thread>
+
+namespace {
+using namespace testing_support;
+
+TEST(App, HeadlessRunStopsAfterMaxFrames) {
+    TempDir dir;
+    const auto r = runGame({"--headless", "--max-frames", "10", "--data-dir", dir.path(), "--stats"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("frames: 10\n"), std::string::npos) << r.out;
+}
+
+TEST(App, HelpListsEveryOption) {
+    const auto r = runGame({"--help"});
+    EXPECT_EQ(r.status, 0);
+    for (const char* option : {"--help", "--version", "--data-dir DIR", "--headless", "--offscreen", "--size WxH",
+                               "--fullscreen", "--fixed-dt SECONDS", "--max-frames N", "--script FILE",
+                               "--log-file FILE", "--stats", "--ads SETTINGS", "--seed N", "--start-scene NAME"})
+        EXPECT_NE(r.out.find(option), std::string::npos) << option;
+    EXPECT_NE(runGame({"--version"}).out.find("timber-haul "), std::string::npos);
+}
+
+TEST(App, BadCommandLinesExitWithTwoAndOneLine) {
+    TempDir dir;
+    for (std::vector<std::string> args : {
+             std::vector<std::string>{"--bogus"},
+             {"--max-frames", "ten"},
+             {"--max-frames", "-1"},
+             {"--fixed-dt", "0"},
+             {"--fixed-dt"},
+             {"--size", "12x"},
+             {"--seed", "-3"},
+             {"--headless", "--offscreen"},
+             {"stray"},
+             {"--headless", "--script", dir.file("missing.txt")},
+             {"--headless", "--start-scene", "Nowhere", "--data-dir", dir.path()},
+         }) {
+        const auto r = runGame(args);
+        EXPECT_EQ(r.status, 2) << args[0];
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+}
+
+struct ScriptCase {
+    const char* name;
+    const char* script;
+    int status;
+    const char* stderrHas; // for failures: the line and what was seen
+};
+
+class ScriptStatusTest : public ::testing::TestWithParam<ScriptCase> {};
+
+TEST_P(ScriptStatusTest, ExitsWithTheStatusOfTheScript) {
+    const ScriptCase& c = GetParam();
+    TempDir dir;
+    const auto r = runScript(dir, c.script, dir.file("data"));
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_NE(r.err.find(c.stderrHas), std::string::npos) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, ScriptStatusTest,
+    ::testing::Values(
+        ScriptCase{"EmptyStoreHasNoSound", "# first start\nexpect-pref sound absent\n", 0, ""},
+        ScriptCase{"Empty", "", 0, ""},
+        ScriptCase{"FramesAndWaits", "frames 3\nwait 0.5\nkey Space press\ntilt 0 -1 0\nexpect-scene SplashScene\n",
+                   0, ""},
+        ScriptCase{"QuitEndsEarly", "quit\nexpect-scene Nowhere\n", 0, ""},
+        ScriptCase{"WrittenValue", "set-pref level 3\nexpect-pref level 3\nset-pref PlayerCar \"Truck 2\"\n"
+                                   "expect-pref PlayerCar \"Truck 2\"\n",
+                   0, ""},
+        ScriptCase{"WrongScene", "frames 1\n\nexpect-scene MainMenuScene\n", 1,
+                   "script.txt:3: expect-scene MainMenuScene: the active scene is SplashScene"},
+        ScriptCase{"WrongPref", "set-pref level 3\nexpect-pref level \"3\"\n", 1,
+                   "script.txt:2: expect-pref level \"3\": the store holds 3"},
+        ScriptCase{"AbsentPref", "expect-pref sound 1\n", 1, "script.txt:1: expect-pref sound 1: the store holds absent"},
+        ScriptCase{"NoSuchObject", "expect-active NoSuchThing\n", 1, "there is no object of that name"},
+        ScriptCase{"NoSuchButton", "press Play\n", 1, "script.txt:1: press Play: no visible button"},
+        ScriptCase{"MissingLog", "expect-log Nothing like this\n", 1, "script.txt:1: expect-log"},
+        ScriptCase{"UnknownCommand", "frames 1\njump high\n", 2, "script.txt:2: unknown command 'jump'"},
+        ScriptCase{"BadNumber", "wait soon\n", 2, "script.txt:1: wait needs a number"},
+        ScriptCase{"TooManyArgs", "frames 1 2\n", 2, "script.txt:1: frames takes 1"},
+        ScriptCase{"BadKey", "key Tab press\n", 2, "script.txt:1: key: unknown key name 'Tab'"},
+        ScriptCase{"BadPrefValue", "expect-pref level three\n", 2, "script.txt:1: expect-pref: value must be"},
+        ScriptCase{"BadSetPref", "set-pref level 3.5\n", 2, "script.txt:1: set-pref: value must be"},
+        ScriptCase{"OutOfRangeInt", "press Level 99999999999\n", 2, "script.txt:1: press:"},
+        ScriptCase{"OutOfRangeFloat", "tap 1e39 5\n", 2, "script.txt:1: tap needs"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(App, ScriptFailureStopsBeforeLaterLines) {
+    TempDir dir;
+    const auto r = runScript(dir, "expect-pref sound 1\nset-pref sound 1\n", dir.file("data"));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_FALSE(exists(dir.file("data/prefs.json"))) << "nothing after the failed line ran";
+}
+
+// Unflushed writes become durable however the run ends normally.
+struct Ending {
+    const char* name;
+    const char* script;
+    std::vector<std::string> extra;
+};
+
+class DurabilityTest : public ::testing::TestWithParam<Ending> {};
+
+TEST_P(DurabilityTest, UnflushedWritesSurviveARestart) {
+    TempDir dir;
+    const std::string data = dir.file("data");
+    const auto first = runScript(dir, GetParam().script, data, GetParam().extra);
+    EXPECT_EQ(first.status, 0) << first.err;
+    const auto second = runScript(dir, "expect-pref TOTALCOINS 120\nexpect-pref PlayerCar \"Truck3\"\n", data);
+    EXPECT_EQ(second.status, 0) << second.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, DurabilityTest,
+    ::testing::Values(Ending{"EndOfScript", "set-pref TOTALCOINS 120\nset-pref PlayerCar \"Truck3\"\n", {}},
+                      Ending{"Quit", "set-pref TOTALCOINS 120\nset-pref PlayerCar \"Truck3\"\nquit\nframes 5\n", {}},
+                      Ending{"MaxFrames", "set-pref TOTALCOINS 120\nset-pref PlayerCar \"Truck3\"\nframes 100\n",
+                             {"--max-frames", "5"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class SignalTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(SignalTest, TerminationSignalEndsTheRunAndKeepsTheWrites) {
+    const int sig = GetParam();
+    TempDir dir;
+    const std::string data = dir.file("data");
+    const std::string script = dir.write("long.txt", "set-pref TOTALCOINS 120\nset-pref PlayerCar \"Truck3\"\n"
+                                                     "set-pref started 1\nflush-prefs\nset-pref late 7\nframes 100000000\n");
+    const int pid = spawnGame({"--headless", "--script", script, "--data-dir", data, "--fixed-dt", "0.02"},
+                              dir.file("out"), dir.file("err"));
+    // Wait for the run to reach its long wait (the flushed file appears), then stop it.
+    for (int i = 0; i < 500 && !exists(data + "/prefs.json"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ::kill(pid, sig);
+    EXPECT_EQ(waitGame(pid), 128 + sig) << readText(dir.file("err"));
+    const auto next = runScript(dir, "expect-pref late 7\nexpect-pref TOTALCOINS 120\n", data);
+    EXPECT_EQ(next.status, 0) << next.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalTest, ::testing::Values(SIGTERM, SIGINT),
+                         [](const auto& info) { return info.param == SIGTERM ? "Term" : "Int"; });
+
+TEST(App, StatsNameEveryFigure) {
+    TempDir dir;
+    const auto r = runGame({"--headless", "--max-frames", "30", "--data-dir", dir.path(), "--stats"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const char* name : {"frames: 30", "first frame ms: ", "frame ms mean: ", "frame ms p50: ", "frame ms p95: ",
+                             "frame ms p99: ", "update ms per frame: ", "physics ms per frame: ",
+                             "render ms per frame: ", "scene load SplashScene ms: ", "peak rss mb: "})
+        EXPECT_NE(r.out.find(name), std::string::npos) << name;
+}
+
+TEST(App, LogFileHoldsEveryLineWithItsLevel) {
+    TempDir dir;
+    dir.write("data/prefs.json", "not json");
+    const auto r = runGame({"--headless", "--max-frames", "2", "--data-dir", dir.file("data"), "--log-file",
+                            dir.file("log.txt")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string log = readText(dir.file("log.txt"));
+    EXPECT_NE(log.find("error: Saved progress "), std::string::npos) << log;
+    EXPECT_NE(log.find("is damaged"), std::string::npos);
+}
+
+} // namespace
