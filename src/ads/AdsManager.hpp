@@ -2,19 +2,11 @@
 // The one component through which the game shows ads. The first manager created becomes the
 // process-wide instance and survives every scene load; it starts the ad SDK, builds every
 // request and owns every banner view and full-screen ad. Outcomes end in log lines only.
+#include "platform/AdSdk.hpp"
 #include "platform/Component.hpp"
 
 #include <memory>
 #include <string>
-
-namespace platform {
-class AdRequest;
-class BannerView;
-class InterstitialAd;
-class RewardedAd;
-class RewardedInterstitialAd;
-class LoadAdError;
-} // namespace platform
 
 namespace game {
 
@@ -93,6 +85,20 @@ public:
     void ShowVideoRewardAD();
     void RequestRewardedInterstitialAd();
     void ShowRewardedInterstitialAd();
+
+private:
+    platform::AdRequest CreateAdRequest() const;
+    void ListenToAdEvents(const std::shared_ptr<platform::BannerView>& view);
+    void OnBannerAdLoadFailed(const platform::LoadAdError& error);
+    void RegisterEventHandlers(platform::InterstitialAd& ad);
+    void RegisterEventHandlers(platform::RewardedAd& ad);
+    void RegisterEventHandlers(platform::RewardedInterstitialAd& ad);
+
+    // The three steps every standard and rectangle placement shares.
+    void requestBanner(std::shared_ptr<platform::BannerView>& view, bool& status, const platform::AdSize& size,
+                       platform::AdPosition position, const char* logLine);
+    void showBanner(std::shared_ptr<platform::BannerView>& view, bool& status);
+    void destroyBanner(std::shared_ptr<platform::BannerView>& view, bool& status);
 };
 
 } // namespace game

@@ -98,6 +98,12 @@ void Input::endFrame() {
     pointerOverUi = false;
 }
 
+bool Input::overOverlay(glm::vec2 p) const {
+    for (auto& r : overlayRegions)
+        if (p.x >= r.min.x && p.y >= r.min.y && p.x < r.max.x && p.y < r.max.y) return true;
+    return false;
+}
+
 bool Input::getMouseButtonDown(int b) const { return b >= 0 && b < 3 && buttonDown_[b]; }
 bool Input::getMouseButtonUp(int b) const { return b >= 0 && b < 3 && buttonUp_[b]; }
 bool Input::getMouseButton(int b) const { return b >= 0 && b < 3 && buttonHeld_[b]; }

@@ -71,6 +71,15 @@ public:
     // reading raw input can ignore it if it wants).
     bool pointerOverUi = false;
 
+    // GUI rectangles (pixels, origin top left) of layers drawn above the UI, such as ad
+    // creatives: a press inside one belongs to that layer and never reaches the UI below.
+    // Kept up to date by the system that draws them; empty by default.
+    struct Region {
+        glm::vec2 min{0.0f}, max{0.0f}; // max excluded
+    };
+    std::vector<Region> overlayRegions;
+    bool overOverlay(glm::vec2 guiPixel) const;
+
     void reset();
 
 private:

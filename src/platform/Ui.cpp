@@ -216,6 +216,7 @@ Button* UiSystem::findButton(const std::string& handler, std::optional<int> argu
 
 void UiSystem::pressAt(int pointer, glm::vec2 gui) {
     Input& in = Engine::current().input();
+    if (in.overOverlay(gui)) return; // ad creatives above the UI take the press
     Component* hit = hitTest(gui);
     if (hit) in.pointerOverUi = true;
     auto* b = dynamic_cast<Button*>(hit);
@@ -232,7 +233,7 @@ void UiSystem::releaseAt(int pointer, glm::vec2 gui, bool click) {
         Button* b = held.get();
         if (!b) return;
         b->pressed_ = std::any_of(presses_.begin(), presses_.end(), [&](const Press& p) { return p.button == held; });
-        if (click && hitTest(gui) == b && b->isActiveAndEnabled()) b->click();
+        if (click && !Engine::current().input().overOverlay(gui) && hitTest(gui) == b && b->isActiveAndEnabled()) b->click();
         return;
     }
 }

@@ -1,0 +1,9 @@
+#pragma once
+// A marker component that scenes may carry; it has no settings and no behaviour.
+#include "platform/Component.hpp"
+
+namespace game {
+
+class menuads : public platform::Component {};
+
+} // namespace game
