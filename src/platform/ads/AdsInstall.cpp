@@ -35,11 +35,14 @@ bool setOne(AdNetworkSettings& s, const std::string& key, const std::string& val
 }
 
 void registerCloseAd() {
-    ScriptHooks::add({"close-ad", 0, 0, [](const std::vector<std::string>&) -> std::string {
-                          auto* net = SimulatedAdNetwork::current();
-                          if (!net || !net->closeFullScreenAd()) return "no full-screen ad is on screen";
-                          return "";
-                      }});
+    ScriptCommand closeAd;
+    closeAd.name = "close-ad";
+    closeAd.run = [](const std::vector<std::string>&) -> std::string {
+        auto* net = SimulatedAdNetwork::current();
+        if (!net || !net->closeFullScreenAd()) return "no full-screen ad is on screen";
+        return "";
+    };
+    ScriptHooks::add(std::move(closeAd));
 }
 } // namespace
 
