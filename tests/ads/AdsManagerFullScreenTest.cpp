@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+
 using namespace platform;
 using ads_testing::AdsWorld;
 using game::AdsManager;
@@ -72,7 +74,10 @@ TEST(AdsManagerFullScreen, RequestShowAndCloseEachFormat) {
         EXPECT_TRUE(w.engine.suspended()) << f.name;
         EXPECT_TRUE(AdsWorld::info(line(f, " full screen content opened."))) << f.name;
         EXPECT_TRUE(AdsWorld::info(line(f, " recorded an impression."))) << f.name;
-        EXPECT_TRUE(AdsWorld::infoStarting(line(f, " paid "))) << f.name;
+        bool paid = false; // "<subject> paid <micros> <currency>."
+        const std::regex paidLine(std::string(f.subject) + " paid [1-9][0-9]* USD\\.");
+        for (auto& l : Debug::lines()) paid |= std::regex_match(l.text, paidLine);
+        EXPECT_TRUE(paid) << f.name;
         w.tap(300, 400); // on the creative, away from the close button
         EXPECT_TRUE(AdsWorld::info(line(f, " was clicked."))) << f.name;
         const int loadsBeforeClose = w.net().loadsSeen();

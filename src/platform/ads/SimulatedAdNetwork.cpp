@@ -1,5 +1,6 @@
 #include "platform/ads/SimulatedAdNetwork.hpp"
 
+#include "platform/Audio.hpp"
 #include "platform/Input.hpp"
 #include "platform/Random.hpp"
 
@@ -40,7 +41,20 @@ std::shared_ptr<FullScreenAd> makeAd(FullScreenFormat f, const std::string& unit
 SimulatedAdNetwork::SimulatedAdNetwork(Engine& engine, AdNetworkSettings s) : settings(s), engine_(engine) {}
 
 SimulatedAdNetwork::~SimulatedAdNetwork() {
-    if (cover_) engine_.resume();
+    if (cover_) coverAudio(false);
+}
+
+void SimulatedAdNetwork::coverAudio(bool covered) {
+    if (covered) {
+        engine_.suspend();
+        // Only a pause of our own is lifted again; one of the app's (background) stays.
+        pausedAudio_ = !Audio::systemPaused();
+        if (pausedAudio_) Audio::setSystemPaused(true);
+        return;
+    }
+    engine_.resume();
+    if (pausedAudio_) Audio::setSystemPaused(false);
+    pausedAudio_ = false;
 }
 
 SimulatedAdNetwork* SimulatedAdNetwork::current() {
@@ -177,7 +191,7 @@ void SimulatedAdNetwork::show(const std::shared_ptr<FullScreenAd>& ad, std::func
     coverLeft_ = settings.duration;
     coverCountdownDone_ = false;
     coverClicked_ = false;
-    engine_.suspend(); // the game stands still behind the ad, as a covered app does
+    coverAudio(true); // the game stands still and falls silent behind the ad, as a covered app does
     publishRegions();
     post(0.0, [ad] {
         if (!ad->destroyed_ && ad->onAdFullScreenContentOpened) ad->onAdFullScreenContentOpened();
@@ -196,7 +210,7 @@ void SimulatedAdNetwork::destroyFullScreen(FullScreenAd& ad) {
     // Released while on screen: it leaves without events and the game goes on.
     cover_.reset();
     coverReward_ = nullptr;
-    engine_.resume();
+    coverAudio(false);
     publishRegions();
 }
 
@@ -205,7 +219,7 @@ bool SimulatedAdNetwork::closeFullScreenAd() {
     auto ad = std::move(cover_);
     cover_.reset();
     coverReward_ = nullptr;
-    engine_.resume();
+    coverAudio(false);
     publishRegions();
     post(0.0, [ad] {
         if (!ad->destroyed_ && ad->onAdFullScreenContentClosed) ad->onAdFullScreenContentClosed();

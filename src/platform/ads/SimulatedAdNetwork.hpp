@@ -95,6 +95,7 @@ private:
     AdValue paidValue(std::int64_t lowMicros, std::int64_t highMicros);
     void failToOpen(const std::shared_ptr<FullScreenAd>& ad, int code, const std::string& message);
     void publishRegions();
+    void coverAudio(bool covered); // suspend the game and its sound while an ad covers it, or lift that
     void drawBanner(DrawList& out, const BannerView& view) const;
     void drawFullScreen(DrawList& out) const;
 
@@ -110,6 +111,7 @@ private:
     double coverLeft_ = 0;
     bool coverCountdownDone_ = false;
     bool coverClicked_ = false;
+    bool pausedAudio_ = false;
     int responses_ = 0;
 };
 

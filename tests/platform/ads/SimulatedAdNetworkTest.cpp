@@ -1,10 +1,12 @@
 // The simulated ad network behind AdSdk: settings, delivery on the frame loop, creative sizes
 // and places, full-screen ads covering and suspending the game, and taps on the creatives.
 #include "ads/AdsFixture.hpp"
+#include "platform/Audio.hpp"
 #include "platform/DrawList.hpp"
 #include "platform/Random.hpp"
 #include "platform/ScriptHooks.hpp"
 #include "platform/Ui.hpp"
+#include "support/Binary.hpp"
 
 #include <gtest/gtest.h>
 
@@ -214,6 +216,7 @@ TEST(SimulatedAdNetwork, FullScreenAdSuspendsTheGameCountsDownRewardsAndClosesIt
     EXPECT_TRUE(events.seen.empty()); // nothing inside the call
     w.frame();
     EXPECT_TRUE(w.engine.suspended());
+    EXPECT_TRUE(Audio::systemPaused());
     EXPECT_EQ(w.net().fullScreenAdOnScreen(), ad.get());
     const int before = counter->updates;
     const double gameTime = w.engine.time();
@@ -224,6 +227,7 @@ TEST(SimulatedAdNetwork, FullScreenAdSuspendsTheGameCountsDownRewardsAndClosesIt
     w.seconds(0.6);
     EXPECT_TRUE(rewarded);
     EXPECT_FALSE(w.engine.suspended());
+    EXPECT_FALSE(Audio::systemPaused());
     EXPECT_EQ(w.net().fullScreenAdOnScreen(), nullptr);
     w.frames(2);
     EXPECT_GT(counter->updates, before);
@@ -330,4 +334,19 @@ TEST(SimulatedAdNetwork, SameSeedSameAnswers) {
     EXPECT_EQ(first, run());
     EXPECT_NE(first.find('0'), std::string::npos);
     EXPECT_NE(first.find('1'), std::string::npos);
+}
+
+TEST(AdsCommandLine, BadSettingsExitWithTwoAndNoFullScreenAdFailsCloseAd) {
+    using namespace testing_support;
+    TempDir dir;
+    for (const char* bad : {"fill=2", "latency=-1", "fail-open=1.5", "duration=0", "autoclose=yes", "colour=red"}) {
+        const auto r = runGame({"--headless", "--max-frames", "2", "--data-dir", dir.path(), "--ads", bad});
+        EXPECT_EQ(r.status, 2) << bad;
+        EXPECT_NE(r.err.find("--ads"), std::string::npos) << r.err;
+    }
+    const auto ok = runScript(dir, "frames 3\n", dir.path(), {"--ads", "fill=0.5,latency=0,fail-open=0,duration=2,autoclose=0"});
+    EXPECT_EQ(ok.status, 0) << ok.err;
+    const auto none = runScript(dir, "frames 3\nclose-ad\n", dir.path());
+    EXPECT_EQ(none.status, 1);
+    EXPECT_NE(none.err.find("no full-screen ad is on screen"), std::string::npos) << none.err;
 }
