@@ -39,7 +39,7 @@ void registerCloseAd() {
     closeAd.name = "close-ad";
     closeAd.run = [](const std::vector<std::string>&) -> std::string {
         auto* net = SimulatedAdNetwork::current();
-        if (!net || !net->closeFullScreenAd()) return "no full-screen ad is on screen";
+        if (!net || !net->tapCloseButton()) return "no full-screen ad is on screen";
         return "";
     };
     ScriptHooks::add(std::move(closeAd));

@@ -246,9 +246,14 @@ void SimulatedAdNetwork::tickCountdown(float dt) {
 
 void SimulatedAdNetwork::handlePress() {
     Input& in = engine_.input();
-    if (!in.getMouseButtonDown(0)) return;
-    const glm::vec2 p = in.mousePosition();
-    const glm::vec2 gui{p.x, float(engine_.screenHeight) - p.y};
+    const float h = float(engine_.screenHeight);
+    for (const Touch& t : in.touches())
+        if (t.phase == TouchPhase::Began) pressAt({t.position.x, h - t.position.y});
+    if (in.mouseDeviceDown()) pressAt({in.mousePosition().x, h - in.mousePosition().y});
+}
+
+void SimulatedAdNetwork::pressAt(glm::vec2 gui) {
+    Input& in = engine_.input();
     if (cover_) {
         in.pointerOverUi = true;
         if (closeButton().contains(gui)) {
@@ -276,6 +281,16 @@ void SimulatedAdNetwork::handlePress() {
     }
 }
 
+bool SimulatedAdNetwork::tapCloseButton() {
+    if (!cover_) return false;
+    const ScreenBox x = closeButton();
+    const glm::vec2 centre = x.pos + x.size * 0.5f;
+    tapAt_ = {centre.x, float(engine_.screenHeight) - centre.y};
+    engine_.input().injectTouch(0, TouchPhase::Began, tapAt_);
+    releaseTap_ = true;
+    return true;
+}
+
 void SimulatedAdNetwork::publishRegions() {
     auto& regions = engine_.input().overlayRegions;
     regions.clear();
@@ -293,6 +308,12 @@ void SimulatedAdNetwork::afterInput() {
     const float dt = engine_.unscaledDeltaTime();
     now_ += double(dt);
     handlePress();
+    if (releaseTap_) {
+        // The finger of a scripted tap lifts within the frame it went down in; the game is
+        // suspended under the ad, so nothing but the ad sees it.
+        engine_.input().injectTouch(0, TouchPhase::Ended, tapAt_);
+        releaseTap_ = false;
+    }
     tickCountdown(dt);
     deliverDue();
     publishRegions();

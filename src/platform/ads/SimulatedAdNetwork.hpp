@@ -74,6 +74,9 @@ public:
     int loadsSeen() const { return loads_; }
     // What the close button does; false when no full-screen ad is on screen.
     bool closeFullScreenAd();
+    // A tap on the close button through the touch path (close-ad); it takes effect in the
+    // next frame. False when no full-screen ad is on screen.
+    bool tapCloseButton();
 
     // --- frame hooks ---
     void afterInput() override;
@@ -90,6 +93,7 @@ private:
     void deliverDue();
     void tickCountdown(float dt);
     void handlePress();
+    void pressAt(glm::vec2 guiPixel);
     bool roll(double chance);
     std::shared_ptr<const ResponseInfo> newResponse(const char* kind);
     AdValue paidValue(std::int64_t lowMicros, std::int64_t highMicros);
@@ -112,6 +116,8 @@ private:
     bool coverCountdownDone_ = false;
     bool coverClicked_ = false;
     bool pausedAudio_ = false;
+    bool releaseTap_ = false;
+    glm::vec2 tapAt_{0.0f}; // screen pixels, y up
     int responses_ = 0;
 };
 

@@ -278,8 +278,11 @@ TEST(SimulatedAdNetwork, WithoutAutocloseTheAdStaysAfterItsRewardUntilClosed) {
     EXPECT_TRUE(w.engine.suspended());
     const ScriptCommand* closeAd = ScriptHooks::find("close-ad");
     ASSERT_NE(closeAd, nullptr);
-    EXPECT_EQ(closeAd->run({}), "");
+    EXPECT_EQ(closeAd->run({}), ""); // a tap on the close button, seen by the next frame
+    w.frame();
     EXPECT_FALSE(w.engine.suspended());
+    EXPECT_TRUE(w.engine.input().touches().empty()); // the finger lifted again
+    EXPECT_FALSE(w.engine.input().getMouseButton(0));
     EXPECT_NE(closeAd->run({}), ""); // nothing left on screen
 }
 
