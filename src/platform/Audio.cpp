@@ -1,6 +1,8 @@
 #include "platform/Audio.hpp"
 
+#include "platform/Engine.hpp"
 #include "platform/GameObject.hpp"
+#include "platform/audio/ClipSynth.hpp"
 
 #include <algorithm>
 #include <map>
@@ -9,30 +11,53 @@
 namespace platform {
 namespace {
 
-// No sound card (headless runs, CI): voices are tracked so the pause rules stay observable.
+// No sound card (headless runs, CI): voices are tracked so the pause rules stay observable,
+// and a one-shot ends after its clip's length of unscaled frame time (not counting paused
+// time), as it would on a real device.
 class SilentDevice : public AudioDevice {
 public:
     bool real() const override { return false; }
-    int play(const AudioClip&, float, float, bool) override {
-        voices_[next_] = Voice{};
+    int play(const AudioClip& clip, float, float pitch, bool loop, bool paused) override {
+        reap();
+        Voice v;
+        v.loop = loop;
+        v.paused = paused;
+        v.length = clip.seconds() / std::max(pitch, 0.05f);
+        v.since = now();
+        voices_[next_] = v;
         return next_++;
     }
     void stop(int v) override { voices_.erase(v); }
     void setVolume(int, float) override {}
     void setPitch(int, float) override {}
     void setPaused(int v, bool p) override {
-        if (auto it = voices_.find(v); it != voices_.end()) it->second.paused = p;
-    }
-    bool playing(int v) const override { return voices_.count(v) > 0; }
-    bool paused(int v) const override {
         auto it = voices_.find(v);
-        return it != voices_.end() && it->second.paused;
+        if (it == voices_.end() || it->second.paused == p) return;
+        Voice& voice = it->second;
+        if (p) voice.played += now() - voice.since;
+        else voice.since = now();
+        voice.paused = p;
     }
+    bool playing(int v) const override {
+        auto it = voices_.find(v);
+        return it != voices_.end() && !finished(it->second);
+    }
+    bool paused(int v) const override { return playing(v) && voices_.at(v).paused; }
 
 private:
     struct Voice {
         bool paused = false;
+        bool loop = false;
+        double length = 0; // seconds
+        double played = 0; // seconds played before the last resume
+        double since = 0;  // when it last started or resumed
     };
+    static double now() { return Engine::hasCurrent() ? Engine::current().unscaledTime() : 0.0; }
+    bool finished(const Voice& v) const {
+        return !v.loop && v.played + (v.paused ? 0.0 : now() - v.since) >= v.length;
+    }
+    void reap() { std::erase_if(voices_, [&](const auto& kv) { return finished(kv.second); }); }
+
     std::map<int, Voice> voices_;
     int next_ = 1;
 };
@@ -43,6 +68,8 @@ struct AudioState {
     std::set<AudioSource*> sources;
     bool listenerPaused = false;
     bool systemPaused = false;
+    bool suspended = false;
+    bool clipsMade = false;
 };
 
 AudioState& state() {
@@ -63,6 +90,10 @@ void Audio::registerClip(ClipRef clip) {
 }
 
 ClipRef Audio::clip(const std::string& name) {
+    if (!state().clipsMade) {
+        state().clipsMade = true;
+        ClipSynth::registerAll();
+    }
     auto it = state().clips.find(name);
     return it == state().clips.end() ? nullptr : it->second;
 }
@@ -79,7 +110,21 @@ void Audio::setSystemPaused(bool paused) {
     refreshAll();
 }
 
-bool Audio::systemPaused() { return state().systemPaused; }
+bool Audio::systemPaused() { return state().systemPaused || state().suspended; }
+
+void Audio::setSuspended(bool suspended) {
+    if (state().suspended == suspended) return;
+    state().suspended = suspended;
+    refreshAll();
+}
+
+void Audio::resetStatics() {
+    auto& s = state();
+    s.listenerPaused = false;
+    s.systemPaused = false;
+    s.suspended = false;
+    refreshAll();
+}
 
 void Audio::refreshAll() {
     for (auto* s : state().sources) s->applyPause();
@@ -102,8 +147,7 @@ void AudioSource::play() {
     if (voice_ >= 0) dev.stop(voice_);
     voice_ = -1;
     if (!clip) return;
-    voice_ = dev.play(*clip, volume, pitch, loop);
-    applyPause();
+    voice_ = dev.play(*clip, volume, pitch, loop, heldByPause());
 }
 
 void AudioSource::stop() {
@@ -118,15 +162,14 @@ void AudioSource::playOneShot(const ClipRef& c, float volumeScale) {
     if (!c) return;
     auto& dev = Audio::device();
     std::erase_if(oneShots_, [&](int v) { return !dev.playing(v); });
-    const int v = dev.play(*c, volume * volumeScale, pitch, false);
-    if (v >= 0) {
-        oneShots_.push_back(v);
-        dev.setPaused(v, heldByPause());
-    }
+    const int v = dev.play(*c, volume * volumeScale, pitch, false, heldByPause());
+    if (v >= 0) oneShots_.push_back(v);
 }
 
 bool AudioSource::isPlaying() const {
-    return voice_ >= 0 && Audio::device().playing(voice_) && !Audio::device().paused(voice_);
+    const auto& dev = Audio::device();
+    const auto sounding = [&](int v) { return dev.playing(v) && !dev.paused(v); };
+    return (voice_ >= 0 && sounding(voice_)) || std::any_of(oneShots_.begin(), oneShots_.end(), sounding);
 }
 
 void AudioSource::setPitch(float p) {

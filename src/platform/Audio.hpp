@@ -26,7 +26,8 @@ class AudioDevice {
 public:
     virtual ~AudioDevice() = default;
     virtual bool real() const = 0; // false for the silent device
-    virtual int play(const AudioClip& clip, float volume, float pitch, bool loop) = 0; // voice id, -1 if none
+    // Voice id, -1 if none. A voice started paused makes no sound until setPaused(v, false).
+    virtual int play(const AudioClip& clip, float volume, float pitch, bool loop, bool paused = false) = 0;
     virtual void stop(int voice) = 0;
     virtual void setVolume(int voice, float volume) = 0;
     virtual void setPitch(int voice, float pitch) = 0;
@@ -40,14 +41,23 @@ public:
     static AudioDevice& device();
     static void setDevice(std::unique_ptr<AudioDevice> d); // null resets to the silent device
     static void registerClip(ClipRef clip);
-    static ClipRef clip(const std::string& name); // nullptr when unknown
+    // nullptr when unknown. The game's synthesized clips ("engine", "horn", "click",
+    // "menu_music", "game_music", "log_thud", "crash", "success", "fail") are always there:
+    // installAudio makes them, and the first lookup does when nothing installed audio.
+    static ClipRef clip(const std::string& name);
     // The global listener pause (AudioListener.pause). Sources that ignore it play on.
     static bool listenerPaused();
     static void setListenerPaused(bool paused);
     // The app-wide pause of focus loss / background, separate from the game's own pause.
+    // It holds every voice, those exempt from the listener pause too.
     static void setSystemPaused(bool paused);
-    static bool systemPaused();
+    static bool systemPaused(); // set directly, or the engine is suspended (see below)
+    // The audio system mirrors Engine::suspended() here every frame (focus loss, background,
+    // a full-screen ad on top); it counts as a system pause without touching the flag above.
+    static void setSuspended(bool suspended);
     static void refreshAll(); // re-apply the pause rules to every source
+    // Process-start values: listener and system pause off. Device and clips stay.
+    static void resetStatics();
 };
 
 class AudioSource : public Component {
@@ -62,12 +72,16 @@ public:
     void play();
     void stop();
     void playOneShot(const ClipRef& clip, float volumeScale = 1.0f);
-    bool isPlaying() const;
+    bool isPlaying() const; // its clip or a one-shot is sounding (not held by a pause)
     void setPitch(float p);
     void setVolume(float v);
     void setIgnoreListenerPause(bool ignore);
     // Whether this source's voices are held by the listener pause right now.
     bool heldByPause() const;
+    // The device voices behind it (tests and tools): the clip's, -1 when none, and the
+    // one-shots started since they were last pruned.
+    int voice() const { return voice_; }
+    const std::vector<int>& oneShotVoices() const { return oneShots_; }
 
     void onEnable() override;
     void onDisable() override;

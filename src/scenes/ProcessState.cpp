@@ -3,6 +3,7 @@
 #include "menus/SocialNetworks.hpp"
 #include "scenes/Scenes.hpp"
 
+#include "platform/Audio.hpp"
 #include "platform/Rendering.hpp"
 
 namespace game {
@@ -13,6 +14,7 @@ void resetProcessState() {
     platform::RenderSettings::resetStatics();
     DonotDestroyMusic::resetStatics();
     SocialNetworks::resetStatics();
+    platform::Audio::resetStatics();
 }
 
 } // namespace game

@@ -1,5 +1,44 @@
+#include "platform/Audio.hpp"
+#include "platform/Engine.hpp"
 #include "platform/Install.hpp"
+#include "platform/Log.hpp"
+#include "platform/audio/ClipSynth.hpp"
+#include "platform/audio/MixerDevice.hpp"
 
 namespace platform {
-void installAudio(Engine&, bool) {}
+namespace {
+
+// Holds the game's audio while the engine is suspended (focus lost, app in the background,
+// a full-screen ad on top) and closes the sound card with the engine.
+class AudioSystem : public EngineSystem {
+public:
+    AudioSystem(Engine& engine, const AudioDevice* installed) : engine_(engine), installed_(installed) {}
+    ~AudioSystem() override {
+        Audio::setSuspended(false);
+        if (installed_ && &Audio::device() == installed_) Audio::setDevice(nullptr);
+    }
+    void afterInput() override { Audio::setSuspended(engine_.suspended()); }
+
+private:
+    Engine& engine_;
+    const AudioDevice* installed_;
+};
+
+} // namespace
+
+void installAudio(Engine& engine, bool silent) {
+    ClipSynth::registerAll();
+    const AudioDevice* installed = nullptr;
+    if (!silent) {
+        std::string error;
+        if (auto device = MixerDevice::open(error)) {
+            installed = device.get();
+            Audio::setDevice(std::move(device));
+        } else {
+            Debug::log("No audio device (" + error + "): the game runs without sound");
+        }
+    }
+    engine.addSystem(std::make_unique<AudioSystem>(engine, installed));
+}
+
 } // namespace platform

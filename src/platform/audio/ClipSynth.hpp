@@ -1,0 +1,41 @@
+#pragma once
+// The game's sounds, synthesized at start-up (no sound files ship with the game). Clip names
+// are what scenes and components look up with Audio::clip:
+//   "engine"     diesel truck engine, a seamless 1 s loop; play it looped and set the pitch
+//                from engine speed (0.6 idle .. 2.0 full revs; 1.0 is about 1000 rpm)
+//   "horn"       truck air horn, 0.8 s
+//   "click"      soft UI click, 40 ms
+//   "log_thud"   a log hitting the ground
+//   "crash"      metal crunch of a collision
+//   "success"    short jingle for a completed level
+//   "fail"       short sad jingle for a failed level
+//   "menu_music" calm loop for the menus (27 s)
+//   "game_music" upbeat loop for driving (32 s)
+// Levels are set so that music at volume 1 sits under the effects; see each clip's peak.
+#include "platform/Audio.hpp"
+
+#include <vector>
+
+namespace platform {
+
+class ClipSynth {
+public:
+    static constexpr int effectRate = 44100; // Hz, effects and the engine loop
+    static constexpr int musicRate = 22050;  // Hz, music (content stays below 10 kHz)
+
+    // Every clip above, synthesized now.
+    static std::vector<ClipRef> all();
+    // Registers every clip whose name is not taken yet; the first call synthesizes them, later
+    // calls are free. Returns the synthesis time of the first call in ms (0 afterwards).
+    static double registerAll();
+
+    static ClipRef engine();
+    static ClipRef horn();
+    static ClipRef click();
+    static ClipRef logThud();
+    static ClipRef crash();
+    static ClipRef success();
+    static ClipRef fail();
+};
+
+} // namespace platform

@@ -1,0 +1,236 @@
+#include "platform/audio/MixerDevice.hpp"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+
+namespace platform {
+
+// A clip in the mixer's format (44.1 kHz mono 16-bit) and the chunk that plays it.
+struct MixerDevice::Pcm {
+    const void* source = nullptr; // the clip's sample buffer when converted
+    std::size_t sourceSize = 0;
+    int sourceRate = 0;
+    std::vector<std::int16_t> data;
+    Mix_Chunk* chunk = nullptr;
+
+    ~Pcm() {
+        if (chunk) Mix_FreeChunk(chunk);
+    }
+    bool matches(const AudioClip& c) const {
+        return source == c.samples.data() && sourceSize == c.samples.size() && sourceRate == c.sampleRate;
+    }
+};
+
+// What the audio thread's pitch effect reads; the main thread writes only `target`.
+struct PitchState {
+    const std::int16_t* pcm = nullptr;
+    std::size_t frames = 0;
+    double pos = 0;
+    float current = 1;
+    std::atomic<float> target{1};
+};
+
+struct MixerDevice::Slot {
+    int voice = 0; // 0: free
+    bool loop = false;
+    PitchState pitch;
+    std::unique_ptr<Pcm> ownPcm; // a one-shot resampled for its pitch
+};
+
+namespace {
+
+constexpr float minPitch = 0.05f, maxPitch = 4.0f;
+// Per-sample glide toward a new pitch: a 30 ms time constant.
+const float pitchGlide = 1.0f - std::exp(-1.0f / (0.03f * float(MixerDevice::rate)));
+
+void SDLCALL pitchEffect(int, void* stream, int len, void* udata) {
+    auto& p = *static_cast<PitchState*>(udata);
+    auto* out = static_cast<std::int16_t*>(stream);
+    const int n = len / int(sizeof(std::int16_t));
+    const float target = p.target.load(std::memory_order_relaxed);
+    const double frames = double(p.frames);
+    for (int i = 0; i < n; ++i) {
+        const std::size_t a = std::size_t(p.pos);
+        const std::size_t b = a + 1 == p.frames ? 0 : a + 1;
+        const float f = float(p.pos - double(a));
+        out[i] = std::int16_t(std::lrint(float(p.pcm[a]) + (float(p.pcm[b]) - float(p.pcm[a])) * f));
+        p.current += (target - p.current) * pitchGlide;
+        p.pos += p.current;
+        while (p.pos >= frames) p.pos -= frames;
+    }
+}
+
+// Linear resampling of a mono clip by a rate ratio (wrapping at the end, which suits loops
+// and is silent for one-shots that end in silence).
+std::vector<std::int16_t> resample(const std::vector<std::int16_t>& in, double step) {
+    if (in.empty()) return {};
+    const std::size_t n = std::max<std::size_t>(1, std::size_t(std::llround(double(in.size()) / step)));
+    std::vector<std::int16_t> out(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const double x = double(i) * step;
+        const std::size_t a = std::size_t(x) % in.size();
+        const std::size_t b = (a + 1) % in.size();
+        const double f = x - std::floor(x);
+        out[i] = std::int16_t(std::lrint(double(in[a]) + (double(in[b]) - double(in[a])) * f));
+    }
+    return out;
+}
+
+std::unique_ptr<MixerDevice::Pcm> makePcm(std::vector<std::int16_t> data) {
+    auto p = std::make_unique<MixerDevice::Pcm>();
+    p->data = std::move(data);
+    if (p->data.empty()) p->data.assign(1, 0);
+    p->chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(p->data.data()), Uint32(p->data.size() * sizeof(std::int16_t)));
+    return p;
+}
+
+int mixVolume(float v) { return int(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+
+} // namespace
+
+MixerDevice::MixerDevice() = default;
+
+std::unique_ptr<MixerDevice> MixerDevice::open(std::string& error) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    // No format changes allowed: SDL converts to what the hardware wants, and chunks and the
+    // pitch effect can rely on 16-bit mono at 44.1 kHz.
+    if (Mix_OpenAudioDevice(rate, AUDIO_S16SYS, 1, 1024, nullptr, 0) != 0) {
+        error = Mix_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    std::unique_ptr<MixerDevice> d(new MixerDevice());
+    Mix_AllocateChannels(initialChannels);
+    for (int i = 0; i < initialChannels; ++i) d->slots_.push_back(std::make_unique<Slot>());
+    return d;
+}
+
+MixerDevice::~MixerDevice() {
+    if (!SDL_WasInit(SDL_INIT_AUDIO)) return; // SDL already shut down; nothing left to close
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+    pcm_.clear();
+    slots_.clear();
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+const MixerDevice::Pcm* MixerDevice::pcmFor(const AudioClip& clip) {
+    auto& entry = pcm_[&clip];
+    if (entry && entry->matches(clip)) return entry.get();
+    if (entry) // a different clip now lives at this address: stop what used the old samples
+        for (std::size_t ch = 0; ch < slots_.size(); ++ch)
+            if (slots_[ch]->voice && Mix_GetChunk(int(ch)) == entry->chunk) stop(slots_[ch]->voice);
+    const int srcRate = clip.sampleRate > 0 ? clip.sampleRate : rate;
+    entry = makePcm(srcRate == rate ? clip.samples : resample(clip.samples, double(srcRate) / rate));
+    entry->source = clip.samples.data();
+    entry->sourceSize = clip.samples.size();
+    entry->sourceRate = clip.sampleRate;
+    return entry.get();
+}
+
+int MixerDevice::freeChannel() {
+    for (std::size_t ch = 0; ch < slots_.size(); ++ch)
+        if (!Mix_Playing(int(ch))) return int(ch);
+    if (int(slots_.size()) >= maxChannels) return -1;
+    const int grown = std::min(int(slots_.size()) * 2, maxChannels);
+    if (Mix_AllocateChannels(grown) != grown) return -1;
+    const int first = int(slots_.size());
+    while (int(slots_.size()) < grown) slots_.push_back(std::make_unique<Slot>());
+    return first;
+}
+
+int MixerDevice::play(const AudioClip& clip, float volume, float pitch, bool loop, bool paused) {
+    if (clip.samples.empty()) return -1;
+    const Pcm* pcm = pcmFor(clip);
+    const int ch = freeChannel();
+    if (ch < 0 || !pcm->chunk) return -1;
+    Slot& s = *slots_[std::size_t(ch)];
+    Mix_HaltChannel(ch); // a finished channel may still hold effects
+    Mix_UnregisterAllEffects(ch);
+    s.ownPcm.reset();
+    s.voice = nextVoice_++;
+    s.loop = loop;
+    pitch = std::clamp(pitch, minPitch, maxPitch);
+    Mix_Chunk* chunk = pcm->chunk;
+    if (loop) {
+        s.pitch.pcm = pcm->data.data();
+        s.pitch.frames = pcm->data.size();
+        s.pitch.pos = 0;
+        s.pitch.current = pitch;
+        s.pitch.target.store(pitch);
+        Mix_RegisterEffect(ch, pitchEffect, nullptr, &s.pitch);
+    } else if (std::fabs(pitch - 1.0f) > 1e-3f) {
+        s.ownPcm = makePcm(resample(pcm->data, double(pitch)));
+        chunk = s.ownPcm->chunk;
+    }
+    Mix_Volume(ch, mixVolume(volume));
+    // Playing a chunk unpauses its channel, and a voice meant to start held must not sound
+    // for even one buffer: start it silent, pause it, then give it its volume.
+    if (paused) Mix_Volume(ch, 0);
+    if (Mix_PlayChannel(ch, chunk, loop ? -1 : 0) < 0) {
+        s.voice = 0;
+        return -1;
+    }
+    if (paused) {
+        Mix_Pause(ch);
+        Mix_Volume(ch, mixVolume(volume));
+    }
+    return s.voice;
+}
+
+MixerDevice::Slot* MixerDevice::live(int voice) const {
+    if (voice <= 0) return nullptr;
+    for (std::size_t ch = 0; ch < slots_.size(); ++ch)
+        if (slots_[ch]->voice == voice) return Mix_Playing(int(ch)) ? slots_[ch].get() : nullptr;
+    return nullptr;
+}
+
+int MixerDevice::channelOf(int voice) const {
+    const Slot* s = live(voice);
+    if (!s) return -1;
+    for (std::size_t ch = 0; ch < slots_.size(); ++ch)
+        if (slots_[ch].get() == s) return int(ch);
+    return -1;
+}
+
+void MixerDevice::stop(int voice) {
+    const int ch = channelOf(voice);
+    if (ch < 0) return;
+    Mix_HaltChannel(ch);
+    Mix_UnregisterAllEffects(ch);
+    slots_[std::size_t(ch)]->voice = 0;
+}
+
+void MixerDevice::setVolume(int voice, float volume) {
+    const int ch = channelOf(voice);
+    if (ch >= 0) Mix_Volume(ch, mixVolume(volume));
+}
+
+void MixerDevice::setPitch(int voice, float pitch) {
+    if (Slot* s = live(voice); s && s->loop) s->pitch.target.store(std::clamp(pitch, minPitch, maxPitch));
+}
+
+void MixerDevice::setPaused(int voice, bool paused) {
+    const int ch = channelOf(voice);
+    if (ch < 0) return;
+    if (paused) Mix_Pause(ch);
+    else Mix_Resume(ch);
+}
+
+bool MixerDevice::playing(int voice) const { return channelOf(voice) >= 0; }
+
+bool MixerDevice::paused(int voice) const {
+    const int ch = channelOf(voice);
+    return ch >= 0 && Mix_Paused(ch) != 0;
+}
+
+} // namespace platform
