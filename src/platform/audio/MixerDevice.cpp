@@ -107,6 +107,9 @@ std::unique_ptr<MixerDevice> MixerDevice::open(std::string& error) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
+    // The mixer marks a paused channel with the SDL tick count of the pause, so a pause in the
+    // first millisecond after SDL started (tick 0) would not hold. Start-up can spare 1 ms.
+    while (SDL_GetTicks() == 0) SDL_Delay(1);
     std::unique_ptr<MixerDevice> d(new MixerDevice());
     Mix_AllocateChannels(initialChannels);
     for (int i = 0; i < initialChannels; ++i) d->slots_.push_back(std::make_unique<Slot>());
