@@ -3,6 +3,7 @@
 #include "platform/Engine.hpp"
 
 #include <algorithm>
+#include <cassert>
 
 namespace platform {
 
@@ -29,6 +30,8 @@ void GameObject::refreshHierarchy(bool parentActive) {
 
 void GameObject::setParent(GameObject* newParent, bool keepWorld) {
     if (newParent == parent_) return;
+    for (const GameObject* up = newParent; up; up = up->parent_)
+        assert(up != this && "setParent would make the object its own ancestor");
     glm::vec3 wp = transform_.position();
     glm::quat wr = transform_.rotation();
     if (parent_) std::erase(parent_->children_, this);

@@ -25,11 +25,16 @@ void write(LogLevel level, std::string_view text) {
     s.lines.push_back(LogLine{level, std::string(text), s.next++});
     if (s.lines.size() > Debug::maxKeptLines) s.lines.pop_front();
     const char* prefix = level == LogLevel::Info ? "info: " : "error: ";
+    if (!s.file && !s.echo) return;
+    // One message, one line in the file, whatever the text holds.
+    std::string oneLine(text);
+    for (char& ch : oneLine)
+        if (ch == '\n' || ch == '\r') ch = ' ';
     if (s.file) {
-        s.file->info("{}{}", prefix, text);
+        s.file->info("{}{}", prefix, oneLine);
         if (level == LogLevel::Error) s.file->flush();
     }
-    if (s.echo) std::fprintf(stderr, "%s%.*s\n", prefix, int(text.size()), text.data());
+    if (s.echo) std::fprintf(stderr, "%s%s\n", prefix, oneLine.c_str());
 }
 
 } // namespace

@@ -55,8 +55,11 @@ void Transform::rotateAround(const glm::vec3& point, const glm::vec3& axis, floa
 void Transform::lookAt(const glm::vec3& target, const glm::vec3& worldUp) {
     glm::vec3 dir = target - position();
     if (glm::length(dir) < 1e-6f) return;
+    dir = glm::normalize(dir);
+    // Straight up or down: any other up will do (quatLookAt has no answer for a parallel one).
+    const glm::vec3 up = glm::length(glm::cross(dir, worldUp)) < 1e-6f ? glm::vec3(0, 0, 1) : worldUp;
     // Our objects face +z; glm::quatLookAt faces -z.
-    setRotation(glm::quatLookAt(-glm::normalize(dir), worldUp));
+    setRotation(glm::quatLookAt(-dir, up));
 }
 
 } // namespace platform

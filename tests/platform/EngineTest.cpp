@@ -265,6 +265,19 @@ TEST_F(SceneFlowTest, AsyncLoadCompletesAtLeastOneFrameLater) {
     EXPECT_TRUE(op->isDone);
 }
 
+TEST_F(SceneFlowTest, AsyncLoadAskedDuringAFrameSkipsThatFrameEnd) {
+    auto* r = GameObject::find("FirstThing")->getComponent<Recorder>();
+    std::shared_ptr<AsyncOperation> op;
+    r->onUpdate = [&](Recorder&) {
+        if (!op) op = SceneManager::loadSceneAsync("second");
+    };
+    w.frame();
+    EXPECT_EQ(SceneManager::activeSceneName(), "first");
+    w.frame();
+    EXPECT_EQ(SceneManager::activeSceneName(), "second");
+    EXPECT_TRUE(op->isDone);
+}
+
 TEST_F(SceneFlowTest, AsyncLoadWaitsWhileActivationIsHeld) {
     auto op = SceneManager::loadSceneAsync("second");
     op->allowSceneActivation = false;
