@@ -1,9 +1,173 @@
 #include "scenes/Scenes.hpp"
 
-namespace game {
+#include "menus/DonotDestroyMusic.hpp"
+#include "menus/MainMenuCanvasScript.hpp"
+#include "menus/is_daily_deal_present.hpp"
+#include "menus/shine_movement.hpp"
+#include "scenes/menu/Ambience.hpp"
+#include "scenes/menu/LoadingBar.hpp"
+#include "scenes/menu/MenuArt.hpp"
+#include "scenes/menu/MenuStyle.hpp"
 
-void buildMainMenuScene(platform::Engine& engine) {
-    engine.createObject("MainMenuSceneRoot");
+namespace game {
+using namespace platform;
+using namespace game::menu;
+
+namespace {
+
+// A sweep of light across a button, kept inside it.
+void shine(GameObject* host, glm::vec2 size) {
+    auto* s = image(host, "Shine", art("shine"), {1, 1, 1, 0.8f}, centered({-size.x * 0.36f, 0}, {size.y * 0.3f, size.y * 0.9f}));
+    s->getComponent<RectTransform>()->rotationZ = -18.0f;
+    auto* move = s->addComponent<shine_movement>();
+    move->move_step = 260;
+    move->move_start = int(size.x * 0.36f);
+    move->move_end = int(size.x * 0.36f);
+}
+
+void roundButton(GameObject* parent, const std::string& name, Component* target, const std::string& handler,
+                 const std::string& icon, glm::vec4 color, const std::string& caption, const Place& p) {
+    ButtonStyle s{color, icon};
+    s.round = true;
+    button(parent, name, target, handler, s, p);
+    if (!caption.empty())
+        title(parent, name + "Label", caption, 24, palette::white, at(p.anchor, p.pos + glm::vec2(0, p.size.y * 0.5f + 22), {160, 32}));
+}
+
+GameObject* menuPanel(GameObject* ui, MainMenuCanvasScript* menu) {
+    auto* panel = fullGroup(ui, "MainMenuPanel");
+    image(panel, "Logo", art("logo"), palette::white, at({0, 0}, {24, 16}, {360, 211}));
+
+    // Top right: settings-like round buttons and the exit.
+    auto* on = group(panel, "soundOn", at({1, 0}, {-130, 20}, {90, 90}));
+    roundButton(on, "SoundOnButton", menu, "Sound", "sound_on", palette::blue, "", centered({0, 0}, {90, 90}));
+    auto* off = group(panel, "soundOff", at({1, 0}, {-130, 20}, {90, 90}));
+    roundButton(off, "SoundOffButton", menu, "Sound", "sound_off", {0.55f, 0.58f, 0.62f, 1}, "", centered({0, 0}, {90, 90}));
+    menu->soundOn = on;
+    menu->soundOff = off;
+    roundButton(panel, "Privacy", menu, "OnPrivacyPolicyLinkClick", "privacy", palette::teal, "", at({1, 0}, {-236, 20}, {90, 90}));
+    roundButton(panel, "Quit", menu, "QuitBtn", "exit", palette::red, "", at({1, 0}, {-24, 20}, {90, 90}));
+
+    // Centre: Play, with the social row under it.
+    const glm::vec2 playSize{380, 132};
+    ButtonStyle play{palette::green, "play", "PLAY", 58};
+    play.rounding = 40;
+    auto* playButton = button(panel, "Play", menu, "Play", play, centered({0, 30}, playSize));
+    shine(&playButton->gameObject(), playSize);
+    roundButton(panel, "Share", menu, "Share", "share", palette::purple, "Share", centered({-150, 180}, {100, 100}));
+    roundButton(panel, "Rate", menu, "Rate", "star", palette::yellow, "Rate us", centered({0, 180}, {100, 100}));
+    roundButton(panel, "More", menu, "More", "more", palette::orange, "More games", centered({150, 180}, {100, 100}));
+
+    // Bottom left: the store with the turning deal wheel.
+    ButtonStyle store{palette::orange, "", "STORE", 32};
+    auto* storeButton = button(panel, "Store", menu, "StoreBtn", store, at({0, 1}, {24, -24}, {210, 230}));
+    auto* storeObject = &storeButton->gameObject();
+    storeObject->findChild("Caption")->getComponent<RectTransform>()->at({0, -18}, {210, 50}, {0.5f, 1.0f});
+    storeObject->findChild("CaptionShadow")->getComponent<RectTransform>()->at({2, -15}, {210, 50}, {0.5f, 1.0f});
+    auto* wheel = image(storeObject, "DealWheel", art("wheel"), palette::white, at({0.5f, 0}, {0, 14}, {150, 150}));
+    title(storeObject, "DealBadge", "DAILY DEAL", 22, palette::yellow, at({0.5f, 0}, {0, 70}, {210, 30}));
+    auto* deal = storeObject->addComponent<is_daily_deal_present>();
+    deal->wheel = wheel;
+    deal->RotateSpeed = 40;
+
+    // Right: the promotional slots.
+    auto* promo = group(panel, "Promotions", at({1, 0.5f}, {-24, 60}, {230, 400}));
+    title(promo, "PromoTitle", "MORE FUN", 28, palette::yellow, at({0.5f, 0}, {0, 0}, {230, 36}));
+    ButtonStyle ad1{palette::blue, "", "", 24};
+    auto* a1 = button(promo, "Advertisement1", menu, "Advertisement1", ad1, at({0.5f, 0}, {0, 44}, {230, 130}));
+    image(&a1->gameObject(), "Art", art("truck_badge"), palette::white, centered({0, -12}, {150, 100}));
+    title(&a1->gameObject(), "Name", "Mega Truck Trials", 22, palette::white, at({0.5f, 1}, {0, -6}, {220, 30}));
+    ButtonStyle ad2{palette::purple, "", "", 24};
+    auto* a2 = button(promo, "Advertisement2", menu, "Advertisement2", ad2, at({0.5f, 0}, {0, 186}, {230, 130}));
+    image(&a2->gameObject(), "Art", art("star"), palette::yellow, centered({0, -14}, {80, 80}));
+    title(&a2->gameObject(), "Name", "Forest Rally", 22, palette::white, at({0.5f, 1}, {0, -6}, {220, 30}));
+    ButtonStyle install{palette::orange, "", "INSTALL", 30};
+    button(promo, "InstallBtn", menu, "InstallBtn", install, at({0.5f, 0}, {0, 330}, {230, 70}));
+    return panel;
+}
+
+GameObject* storePanel(GameObject* ui, MainMenuCanvasScript* menu) {
+    auto* panel = fullGroup(ui, "Store_Panel");
+    fullImage(panel, "Backdrop", 0, palette::dim, true);
+    auto* box = card(panel, "StoreCard", "STORE", centered({0, 10}, {900, 540}), palette::orange);
+    struct Offer {
+        const char* name;
+        const char* art;
+        glm::vec4 tint;
+        const char* price;
+    };
+    const Offer offers[] = {{"5,000 Coins", "coin", palette::white, "$0.99"},
+                            {"No Ads", "privacy", palette::teal, "$2.99"},
+                            {"All Trucks", "truck_badge", palette::white, "$4.99"}};
+    for (int i = 0; i < 3; ++i) {
+        const Offer& o = offers[i];
+        auto* tile = image(box, std::string("Offer") + std::to_string(i + 1), cardFace({240, 300}), {0.93f, 0.88f, 0.78f, 1},
+                           at({0.5f, 0}, {float(i - 1) * 270.0f, 120}, {240, 300}));
+        const bool wide = std::string(o.art) == "truck_badge";
+        image(tile, "Art", art(o.art), o.tint, centered({0, -40}, wide ? glm::vec2{190, 127} : glm::vec2{130, 130}));
+        label(tile, "Name", o.name, 28, palette::ink, at({0.5f, 1}, {0, -80}, {230, 36}));
+        label(tile, "Price", std::string(o.price) + "  -  soon", 24, palette::wood, at({0.5f, 1}, {0, -36}, {230, 32}));
+    }
+    ButtonStyle back{palette::red, "back", "Back", 30};
+    button(box, "StoreBack", menu, "GoBackToMenu", back, at({0.5f, 1}, {0, -22}, {220, 76}));
+    panel->setActive(false);
+    return panel;
+}
+
+GameObject* exitBox(GameObject* ui, MainMenuCanvasScript* menu) {
+    auto* panel = fullGroup(ui, "Exit_box");
+    fullImage(panel, "Backdrop", 0, palette::dim, true);
+    // Left of centre: the medium-rectangle ad opens at the bottom right beside it.
+    auto* box = card(panel, "ExitCard", "QUIT GAME?", centered({-170, -30}, {620, 360}), palette::red);
+    label(box, "Question", "Do you really want to leave?", 32, palette::ink, at({0.5f, 0}, {0, 130}, {580, 44}));
+    label(box, "Note", "Your coins and trucks are saved.", 26, palette::wood, at({0.5f, 0}, {0, 176}, {580, 36}));
+    ButtonStyle yes{palette::red, "", "YES", 36};
+    button(box, "Yes", menu, "ExitYes", yes, at({0.5f, 1}, {-130, -34}, {220, 84}));
+    ButtonStyle no{palette::green, "", "NO", 36};
+    button(box, "No", menu, "ExitNo", no, at({0.5f, 1}, {130, -34}, {220, 84}));
+    return panel;
+}
+
+GameObject* loadingScreen(GameObject* ui, float seconds) {
+    auto* screen = fullGroup(ui, "LoadingScreen");
+    fullImage(screen, "Landscape", art("menu_bg"), palette::white, true);
+    fullImage(screen, "Shade", 0, {0, 0, 0, 0.35f});
+    image(screen, "Logo", art("logo"), palette::white, centered({0, -80}, {440, 258}));
+    auto* bar = screen->addComponent<LoadingBar>();
+    bar->seconds = seconds;
+    bar->fullWidth = 560;
+    image(screen, "Track", buttonFace({580, 36}, 18), {0.12f, 0.10f, 0.08f, 0.85f}, at({0.5f, 1.0f}, {0, -110}, {580, 36}));
+    auto* fill = image(screen, "Fill", buttonFace({560, 24}, 12), palette::yellow, at({0.5f, 1.0f}, {-280, -116}, {24, 24}));
+    fill->getComponent<RectTransform>()->pivot = {0.0f, 1.0f};
+    bar->fill = fill->getComponent<RectTransform>();
+    bar->caption = title(screen, "Progress", "Loading...", 28, palette::white, at({0.5f, 1.0f}, {0, -156}, {600, 40}));
+    screen->setActive(false);
+    return screen;
+}
+
+} // namespace
+
+void buildMainMenuScene(Engine& engine) {
+    flatCamera(engine, {0.2f, 0.45f, 0.75f, 1.0f});
+    clickSource(engine);
+    menuMusic(engine, "MenuMusic");
+    // The forest ambience welcomes the player until the first level; it does not come back.
+    auto* ambience = engine.createObject("MenuAmbience");
+    auto* birds = ambience->addComponent<AudioSource>();
+    birds->clip = forestAmbience();
+    birds->loop = true;
+    birds->volume = 0.35f;
+    birds->playOnAwake = true;
+    ambience->addComponent<DonotDestroyMusic>();
+
+    auto* ui = canvas(engine, "MainMenuCanvas");
+    auto* menu = ui->addComponent<MainMenuCanvasScript>();
+    fullImage(ui, "Background", art("menu_bg"), palette::white);
+    fullImage(ui, "Vignette", 0, {0, 0, 0, 0.12f});
+    menu->MainMenuPanel = menuPanel(ui, menu);
+    menu->Store_Panel = storePanel(ui, menu);
+    menu->Exit_box = exitBox(ui, menu);
+    menu->LoadingScreen = loadingScreen(ui, 1.0f);
 }
 
 } // namespace game

@@ -1,9 +1,89 @@
 #include "scenes/Scenes.hpp"
 
-namespace game {
+#include "menus/LoadingSceneManager.hpp"
+#include "menus/PrivacyPolicyForum.hpp"
+#include "scenes/menu/LoadingBar.hpp"
+#include "scenes/menu/LogoAnimator.hpp"
+#include "scenes/menu/MenuArt.hpp"
+#include "scenes/menu/MenuStyle.hpp"
 
-void buildSplashScene(platform::Engine& engine) {
-    engine.createObject("SplashSceneRoot");
+namespace game {
+using namespace platform;
+using namespace game::menu;
+
+namespace {
+
+GameObject* logoScreen(GameObject* ui) {
+    auto* screen = fullGroup(ui, "LogoAnimation");
+    auto* logo = image(screen, "Logo", art("logo"), palette::white, centered({0, -40}, {620, 363}));
+    auto* anim = logo->addComponent<LogoAnimator>();
+    anim->tagline = title(screen, "Tagline", "HAUL THE TIMBER. BEAT THE CLOCK.", 34, palette::yellow, centered({0, 200}, {1000, 50}));
+    screen->setActive(false);
+    return screen;
+}
+
+GameObject* loadingScreen(GameObject* ui) {
+    auto* screen = fullGroup(ui, "LoadingScreen");
+    fullImage(screen, "Landscape", art("menu_bg"), palette::white);
+    fullImage(screen, "Shade", 0, {0, 0, 0, 0.25f});
+    image(screen, "Logo", art("logo"), palette::white, centered({0, -90}, {480, 281}));
+    auto* bar = screen->addComponent<LoadingBar>();
+    bar->seconds = LoadingSceneManager::loadAfterLogoSeconds;
+    bar->fullWidth = 640;
+    image(screen, "Track", buttonFace({660, 40}, 20), {0.12f, 0.10f, 0.08f, 0.85f}, at({0.5f, 1.0f}, {0, -120}, {660, 40}));
+    auto* fill = image(screen, "Fill", buttonFace({640, 26}, 13), palette::yellow, at({0.5f, 1.0f}, {-320, -127}, {26, 26}));
+    auto* rt = fill->getComponent<RectTransform>();
+    rt->pivot = {0.0f, 1.0f};
+    bar->fill = rt;
+    bar->caption = title(screen, "Progress", "Loading... 0%", 30, palette::white, at({0.5f, 1.0f}, {0, -170}, {600, 40}));
+    title(screen, "Tip", "Tip: brake early before the bends - every fallen log costs a chance!", 26, palette::cream,
+          at({0.5f, 1.0f}, {0, -60}, {1100, 40}));
+    screen->setActive(false);
+    return screen;
+}
+
+GameObject* consentPanel(GameObject* ui, PrivacyPolicyForum* forum) {
+    auto* panel = fullGroup(ui, "PrivacyForum");
+    fullImage(panel, "Backdrop", 0, palette::dim, true);
+    auto* box = card(panel, "ConsentCard", "Your Privacy", centered({0, 0}, {820, 520}), palette::blue);
+    const char* lines[] = {
+        "Timber Haul shows ads to stay free. Our ad partner may use",
+        "device identifiers to measure and personalise ads, and the game",
+        "stores your progress and settings on this device.",
+        "Please read our Privacy Policy and accept it to start playing.",
+    };
+    for (int i = 0; i < 4; ++i)
+        label(box, "Line" + std::to_string(i + 1), lines[i], 27, palette::ink, at({0.5f, 0.0f}, {0, 128 + 44.0f * float(i)}, {760, 40}));
+    ButtonStyle link{palette::teal, "privacy", "Privacy Policy", 30};
+    button(box, "PolicyLink", forum, "OnPrivacyPolicyLinkClick", link, at({0.5f, 1.0f}, {-190, -40}, {330, 90}));
+    ButtonStyle accept{palette::green, "check", "Accept", 36};
+    button(box, "AcceptButton", forum, "OnPrivacyPolicyAceepted", accept, at({0.5f, 1.0f}, {190, -40}, {330, 90}));
+    return panel;
+}
+
+} // namespace
+
+void buildSplashScene(Engine& engine) {
+    // The ads manager comes first, so that its instance exists before anything here starts.
+    createAdsManagerObject(engine);
+    flatCamera(engine, {0.06f, 0.16f, 0.08f, 1.0f});
+    clickSource(engine);
+
+    auto* bgSound = menuMusic(engine, "BGSound", false);
+
+    auto* splash = engine.createObject("LoadingSceneManager")->addComponent<LoadingSceneManager>();
+    splash->setEnabled(false); // the consent gate enables it
+    splash->levelName = "MainMenuScene";
+    splash->BGSound = bgSound;
+
+    auto* forum = engine.createObject("PrivacyPolicyForum")->addComponent<PrivacyPolicyForum>();
+    forum->loadingSceneManagerScript = splash;
+
+    auto* ui = canvas(engine, "SplashCanvas");
+    fullImage(ui, "Background", art("splash_bg"), palette::white);
+    splash->LogoAnimation = logoScreen(ui);
+    splash->LoadingScreen = loadingScreen(ui);
+    forum->privacyForum = consentPanel(ui, forum);
 }
 
 } // namespace game

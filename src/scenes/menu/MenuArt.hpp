@@ -1,0 +1,25 @@
+#pragma once
+// The menus' procedural pictures, made on first use and shared through platform::Textures:
+// white icons (tinted by the image colour), the logo, backgrounds, the deal wheel, the
+// shine and button faces.
+#include "platform/DrawList.hpp"
+
+#include <glm/glm.hpp>
+
+#include <string>
+
+namespace game::menu {
+
+// Icons, 128 x 128, white on transparent: "play", "sound_on", "sound_off", "share", "star",
+// "more", "privacy", "store", "exit", "arrow_left", "arrow_right", "back", "lock", "gift",
+// "reset", "check", "spinner". Coloured pictures: "coin", "logo", "wheel", "shine",
+// "menu_bg", "map_bg", "splash_bg", "truck_badge". Unknown names give 0 (plain colour).
+platform::TextureId art(const std::string& name);
+
+// A glossy button face of that size (canvas units): white to light grey with a darker lip,
+// rounded corners; tint it with the image colour.
+platform::TextureId buttonFace(glm::vec2 size, float rounding = 18.0f);
+// A soft card face (panel background) of that size with rounded corners.
+platform::TextureId cardFace(glm::vec2 size, float rounding = 24.0f);
+
+} // namespace game::menu
