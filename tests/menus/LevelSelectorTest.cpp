@@ -96,6 +96,29 @@ TEST_F(LevelMap, ChoosingAnOpenLevelShowsTheSignAndLoadsTheGameAtThreeSeconds) {
     EXPECT_EQ(w.engine.activeSceneName(), "game");
 }
 
+TEST_F(LevelMap, AdsAtStartAndTheInterstitialAtOneAndAHalfSeconds) {
+    menu_tests::installTestAds(w.engine);
+    w.frame();
+    auto& m = menu_tests::ads();
+    m.Req_RectangleAD_BottomRight(); // as the shop leaves it
+    PrefStore::writeInt("UnlockedLevel", 1);
+    build();
+    EXPECT_TRUE(w.logged("Showing RectBanner and Loading Interstital at LevelSelection.."));
+    ASSERT_NE(m.bannerViewTopCenter, nullptr);
+    EXPECT_FALSE(m.bannerStatusTopCenter) << "requested and shown";
+    EXPECT_FALSE(m.rectBannerStatusBottomRight) << "the rectangle is shown";
+    w.seconds(1.0);
+    ASSERT_NE(m.interstitialAd, nullptr) << "requested at start";
+    map->Goto_Level_X(1);
+    const double chosenAt = w.engine.time();
+    menu_tests::runUntilGameTime(w, chosenAt + 1.45);
+    EXPECT_FALSE(w.logged("Showing interstitial ad."));
+    menu_tests::runUntilGameTime(w, chosenAt + 1.5);
+    EXPECT_TRUE(w.logged("Showing interstitial ad."));
+    w.seconds(5.0); // the ad's countdown holds game time; the load follows 1.5 s later
+    EXPECT_EQ(w.engine.activeSceneName(), "game");
+}
+
 TEST_F(LevelMap, LockedLevelDoesNothing) {
     PrefStore::writeInt("UnlockedLevel", 2);
     build();

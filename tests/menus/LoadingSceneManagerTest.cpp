@@ -120,4 +120,20 @@ TEST_F(SplashTimeline, SoundSettingAppliedWhenTheLogoEnds) {
     }
 }
 
+TEST_F(SplashTimeline, AdsAskedAtStartAndInterstitialShownAtSevenAndAHalfSeconds) {
+    menu_tests::installTestAds(w.engine);
+    build();
+    auto& m = menu_tests::ads();
+    ASSERT_NE(m.bannerViewTopCenter, nullptr) << "top banner requested at start";
+    EXPECT_TRUE(m.bannerStatusTopCenter) << "requested, not yet shown";
+    menu_tests::runUntilGameTime(w, enabledAt + 7.45);
+    ASSERT_NE(m.interstitialAd, nullptr) << "the interstitial was requested at start and has loaded";
+    EXPECT_FALSE(w.logged("Showing interstitial ad."));
+    menu_tests::runUntilGameTime(w, enabledAt + 7.5);
+    EXPECT_TRUE(w.logged("Showing interstitial ad."));
+    // The ad covers the game for its countdown; the menu load follows a second of game time later.
+    w.seconds(4.5);
+    EXPECT_EQ(w.engine.activeSceneName(), "MainMenuScene");
+}
+
 } // namespace

@@ -213,4 +213,27 @@ TEST_F(MainMenu, ShareHandsTitleAndStoreLinkToThePlugIn) {
     EXPECT_EQ(Clipboard::text(), std::string(MenuConfig::ShareTitle) + "\n" + MenuConfig::StoreListingUrl);
 }
 
+TEST_F(MainMenu, AdsShowTheTopBannerAndSwapTheRectangleWithTheExitBox) {
+    menu_tests::installTestAds(w.engine);
+    w.frame();
+    auto& m = menu_tests::ads();
+    m.Req_BannerAD_TopCenter(); // as the splash leaves it
+    build();
+    EXPECT_FALSE(m.bannerStatusTopCenter) << "the top banner is loaded at the menu start";
+    ASSERT_NE(m.rectBannerViewBottomRight, nullptr);
+    EXPECT_TRUE(m.rectBannerStatusBottomRight) << "the rectangle is requested hidden";
+    const auto hidden = m.rectBannerViewBottomRight;
+
+    backKey();
+    EXPECT_FALSE(m.rectBannerStatusBottomRight) << "opening the exit box shows the rectangle";
+    EXPECT_EQ(m.rectBannerViewBottomRight, hidden);
+    backKey();
+    EXPECT_TRUE(m.rectBannerStatusBottomRight) << "closing asks for a fresh hidden one";
+    EXPECT_NE(m.rectBannerViewBottomRight, hidden);
+    menu->QuitBtn();
+    EXPECT_FALSE(m.rectBannerStatusBottomRight);
+    menu->ExitNo();
+    EXPECT_TRUE(m.rectBannerStatusBottomRight);
+}
+
 } // namespace

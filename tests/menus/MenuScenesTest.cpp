@@ -1,5 +1,6 @@
 // The four menu scenes as the game builds them: set-up that the components rely on,
 // every control reachable through the touch path, and layouts that fit any landscape screen.
+#include "ads/AdsManager.hpp"
 #include "menus/LoadingSceneManager.hpp"
 #include "menus/SelectVehicleScriptNew.hpp"
 #include "scenes/Scenes.hpp"
@@ -23,6 +24,7 @@ struct MenuScenes : ::testing::Test {
         auto list = buildList();
         list[4].build = [](Engine& e) { e.createObject("GameStandIn"); }; // the level is not under test here
         w.engine.setBuildList(list);
+        createAdsManagerObject(w.engine); // as --start-scene does; the splash builds its own
     }
     void load(int index) {
         w.engine.loadSceneImmediately(index);
@@ -40,9 +42,14 @@ struct MenuScenes : ::testing::Test {
 };
 
 TEST_F(MenuScenes, SplashBuildsTheAdsManagerFirstAndWaitsBehindTheConsentPanel) {
+    // Without a manager from an earlier scene, the splash's own comes first.
+    for (auto& o : w.engine.objects()) w.engine.destroy(o.get());
+    AdsManager::resetStatics();
+    w.frame();
     load(0);
     ASSERT_FALSE(w.engine.objects().empty());
     EXPECT_EQ(w.engine.objects().front()->name, "AdsManager");
+    EXPECT_EQ(AdsManager::instance, w.engine.objects().front()->getComponent<AdsManager>());
     EXPECT_EQ(w.engine.objects().front()->tag, "AdsManager");
     auto* splash = w.engine.findAny("LoadingSceneManager")->getComponent<LoadingSceneManager>();
     EXPECT_FALSE(splash->enabled());

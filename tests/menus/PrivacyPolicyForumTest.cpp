@@ -1,4 +1,5 @@
 #include "menus/MenuConfig.hpp"
+#include "ads/AdsManager.hpp"
 #include "menus/PrivacyPolicyForum.hpp"
 #include "scenes/Scenes.hpp"
 #include "support/TestWorld.hpp"
@@ -49,6 +50,8 @@ TEST_F(ConsentGate, FirstStartStoresZeroFlushesAndWaits) {
     EXPECT_FALSE(splash->enabled());
     EXPECT_FALSE(logo->activeSelf());
     EXPECT_FALSE(PrefStore::contains("sound")) << "the splash must not have started";
+    EXPECT_EQ(AdsManager::instance->bannerViewTopCenter, nullptr) << "no ad request before consent";
+    EXPECT_EQ(AdsManager::instance->interstitialAd, nullptr);
 }
 
 TEST_F(ConsentGate, StoredAcceptancePassesOnTheFirstFrame) {

@@ -1,3 +1,4 @@
+#include "ads/AdsManager.hpp"
 #include "menus/SelectVehicleScriptNew.hpp"
 #include "MenuTestHelpers.hpp"
 #include "scenes/Scenes.hpp"
@@ -66,6 +67,8 @@ TEST_F(TruckShop, FirstVisitShowsTheFreeTruckAndChoosesIt) {
     for (auto* t : tags) EXPECT_FALSE(t->activeSelf());
     EXPECT_EQ(coins->text, "0");
     EXPECT_TRUE(w.logged("Loading RectBanner here at Vehicle Selection.."));
+    ASSERT_NE(AdsManager::instance->rectBannerViewBottomRight, nullptr);
+    EXPECT_TRUE(AdsManager::instance->rectBannerStatusBottomRight) << "requested hidden";
 }
 
 TEST_F(TruckShop, StoredChoiceIsShownEvenWhenNotOwned) {
