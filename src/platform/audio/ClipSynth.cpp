@@ -12,14 +12,6 @@ using namespace synth;
 
 namespace {
 
-ClipRef makeClip(const char* name, const LoopBuffer& buf, float targetPeak) {
-    auto c = std::make_shared<AudioClip>();
-    c->name = name;
-    c->sampleRate = buf.rate;
-    c->samples = toPcm16(buf.data, targetPeak);
-    return c;
-}
-
 // A short fade at the end so a one-shot never stops on a click.
 void fadeOut(LoopBuffer& buf, float seconds) {
     const int n = std::min(buf.length(), buf.at(seconds));
@@ -33,10 +25,12 @@ void shape(LoopBuffer& buf, Fn fn) {
 
 // One combustion stroke: a thump of the block, a knock of the injector, a crackle of noise.
 void addFiring(LoopBuffer& out, Noise& noise, float t, float a) {
-    addPing(out, t, 75.0f, 58.0f, 0.55f * a, 0.011f);
-    addPing(out, t, 150.0f, 112.0f, 0.8f * a, 0.0065f);
-    addPing(out, t + 0.0004f, 390.0f, 330.0f, 0.32f * a, 0.0032f);
-    addNoiseBurst(out, noise, t, 0.5f * a, 0.0004f, 0.0018f, 700.0f, 4200.0f);
+    addPing(out, t, 75.0f, 60.0f, 0.3f * a, 0.011f);
+    addPing(out, t, 150.0f, 115.0f, 0.7f * a, 0.0065f);
+    addPing(out, t + 0.0004f, 390.0f, 340.0f, 0.5f * a, 0.004f);
+    addPing(out, t + 0.0008f, 720.0f, 690.0f, 0.3f * a, 0.0025f);
+    addPing(out, t + 0.001f, 1300.0f, 1250.0f, 0.15f * a, 0.0015f);
+    addNoiseBurst(out, noise, t, 0.9f * a, 0.0004f, 0.003f, 500.0f, 3500.0f);
 }
 
 } // namespace
@@ -60,11 +54,11 @@ ClipRef ClipSynth::engine() {
     for (float& x : rumble.data) x = noise.next();
     lowPassLoop(rumble, 180.0f);
     lowPassLoop(rumble, 180.0f);
-    for (std::size_t i = 0; i < out.data.size(); ++i) out.data[i] += 0.35f * rumble.data[i];
-    lowPassLoop(out, 2600.0f);
-    highPassLoop(out, 28.0f);
+    for (std::size_t i = 0; i < out.data.size(); ++i) out.data[i] += 0.25f * rumble.data[i];
+    lowPassLoop(out, 3500.0f);
+    highPassLoop(out, 40.0f);
     shape(out, [](float x) { return softClip(1.6f * x); });
-    return makeClip("engine", out, 0.7f);
+    return toClip("engine", out, 0.7f);
 }
 
 ClipRef ClipSynth::horn() {
@@ -96,7 +90,7 @@ ClipRef ClipSynth::horn() {
     highPassLoop(out, 260.0f);
     lowPassLoop(out, 4200.0f);
     shape(out, [](float x) { return softClip(2.2f * x); });
-    return makeClip("horn", out, 0.75f);
+    return toClip("horn", out, 0.75f);
 }
 
 ClipRef ClipSynth::click() {
@@ -106,7 +100,7 @@ ClipRef ClipSynth::click() {
     addPing(out, 0.0f, 950.0f, 820.0f, 0.35f, 0.0035f);
     addNoiseBurst(out, noise, 0.0f, 0.35f, 0.0002f, 0.0008f, 2000.0f, 7000.0f);
     fadeOut(out, 0.005f);
-    return makeClip("click", out, 0.45f);
+    return toClip("click", out, 0.45f);
 }
 
 ClipRef ClipSynth::logThud() {
@@ -115,14 +109,14 @@ ClipRef ClipSynth::logThud() {
     Noise noise(0x7A6u);
     constexpr std::array<std::pair<float, float>, 3> bounces{{{0.0f, 1.0f}, {0.19f, 0.33f}, {0.31f, 0.12f}}};
     for (auto [t, a] : bounces) {
-        addPing(out, t, 120.0f, 52.0f, 1.0f * a, 0.07f);
-        addPing(out, t, 235.0f, 215.0f, 0.45f * a, 0.045f);
-        addPing(out, t, 530.0f, 505.0f, 0.25f * a, 0.02f);
-        addPing(out, t, 1180.0f, 1150.0f, 0.12f * a, 0.008f);
-        addNoiseBurst(out, noise, t, 0.55f * a, 0.0005f, 0.012f, 90.0f, 1600.0f);
+        addPing(out, t, 140.0f, 70.0f, 0.7f * a, 0.06f);
+        addPing(out, t, 235.0f, 215.0f, 0.6f * a, 0.045f);
+        addPing(out, t, 530.0f, 505.0f, 0.45f * a, 0.02f);
+        addPing(out, t, 1180.0f, 1150.0f, 0.25f * a, 0.008f);
+        addNoiseBurst(out, noise, t, 0.7f * a, 0.0005f, 0.012f, 150.0f, 2500.0f);
     }
     fadeOut(out, 0.05f);
-    return makeClip("log_thud", out, 0.9f);
+    return toClip("log_thud", out, 0.9f);
 }
 
 ClipRef ClipSynth::crash() {
@@ -131,7 +125,7 @@ ClipRef ClipSynth::crash() {
     LoopBuffer out(effectRate, int(1.1f * effectRate), false);
     Noise noise(0xC4A5u);
     addNoiseBurst(out, noise, 0.0f, 1.0f, 0.001f, 0.045f, 60.0f, 6500.0f);
-    addPing(out, 0.0f, 95.0f, 42.0f, 1.0f, 0.11f);
+    addPing(out, 0.0f, 95.0f, 42.0f, 0.6f, 0.11f);
     std::array<float, 14> partials{};
     for (float& p : partials) p = 300.0f * std::pow(16.0f, noise.uniform(0.0f, 1.0f));
     constexpr std::array<std::pair<float, float>, 4> jolts{{{0.0f, 1.0f}, {0.06f, 0.7f}, {0.13f, 0.5f}, {0.27f, 0.3f}}};
@@ -147,7 +141,7 @@ ClipRef ClipSynth::crash() {
                       noise.uniform(0.002f, 0.007f), 2000.0f, 9000.0f);
     shape(out, [](float x) { return softClip(1.5f * x); });
     fadeOut(out, 0.1f);
-    return makeClip("crash", out, 0.9f);
+    return toClip("crash", out, 0.9f);
 }
 
 ClipRef ClipSynth::success() {
@@ -163,7 +157,7 @@ ClipRef ClipSynth::success() {
     LoopBuffer dry = out;
     echoLoop(dry, out, 0.14f, 0.3f, 0.3f, 3000.0f);
     fadeOut(out, 0.2f);
-    return makeClip("success", out, 0.8f);
+    return toClip("success", out, 0.8f);
 }
 
 ClipRef ClipSynth::fail() {
@@ -174,9 +168,9 @@ ClipRef ClipSynth::fail() {
     constexpr std::array<std::pair<float, float>, 3> steps{{{0.0f, 55}, {0.33f, 54}, {0.66f, 53}}};
     for (auto [t, note] : steps) addNote(out, brass, blow, {t, 0.27f, midiToHz(note), 0.35f});
     addNote(out, brass, blow, {0.99f, 0.72f, midiToHz(52), 0.38f, 5.5f, 0.014f});
-    lowPassLoop(out, 1500.0f);
+    lowPassLoop(out, 2400.0f);
     fadeOut(out, 0.15f);
-    return makeClip("fail", out, 0.75f);
+    return toClip("fail", out, 0.75f);
 }
 
 std::vector<ClipRef> ClipSynth::all() {

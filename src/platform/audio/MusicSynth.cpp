@@ -18,13 +18,7 @@ struct Step {
 
 using Chord = std::vector<float>;
 
-ClipRef makeClip(const char* name, const LoopBuffer& buf, float targetPeak) {
-    auto c = std::make_shared<AudioClip>();
-    c->name = name;
-    c->sampleRate = buf.rate;
-    c->samples = toPcm16(buf.data, targetPeak);
-    return c;
-}
+constexpr float musicRms = 0.125f; // -18 dBFS: both loops equally loud, under the effects
 
 // Plays a melody line on a grid, each note held for `legato` of its length.
 void addLine(LoopBuffer& out, const WaveTable& wave, const Envelope& env, const std::vector<Step>& line,
@@ -57,8 +51,9 @@ ClipRef MusicSynth::menuMusic() {
     const int rate = ClipSynth::musicRate;
     LoopBuffer out(rate, int(std::lround(bars * bar * rate)));
     LoopBuffer backing(rate, out.length() * backingBars / bars);
+    LoopBuffer padPart(rate / 2, backing.length() / 2); // the pad's top harmonic is under 4 kHz
     const std::array<Chord, backingBars> chords{{{60, 64, 67, 71}, {57, 60, 64, 67}, {53, 57, 60, 64}, {55, 59, 62, 64}}};
-    constexpr std::array<float, backingBars> roots{36, 33, 41, 43};
+    constexpr std::array<float, backingBars> roots{48, 45, 41, 43}; // C3 A2 F2 G2: heard on small speakers
 
     const WaveTable padWave(sawHarmonics(8, 1.7f));
     const WaveTable bassWave({1.0f, 0.5f, 0.22f, 0.08f});
@@ -72,13 +67,14 @@ ClipRef MusicSynth::menuMusic() {
     for (int b = 0; b < backingBars; ++b) {
         const float t = float(b) * bar;
         const Chord& c = chords[std::size_t(b)];
-        for (float n : c) addNote(backing, padWave, pad, {t, bar, midiToHz(n), 0.055f, 0, 0, 7.0f});
+        for (float n : c) addNote(padPart, padWave, pad, {t, bar, midiToHz(n), 0.055f, 0, 0, 7.0f});
         for (int h = 0; h < 2; ++h)
             addNote(backing, bassWave, bass, {t + float(h) * 2 * beat, 1.7f * beat, midiToHz(roots[std::size_t(b)]), 0.25f});
         const std::array<float, 8> arp{c[0], c[1], c[2], c[3], c[0] + 12, c[3], c[2], c[1]};
         for (int e = 0; e < 8; ++e)
             addNote(backing, pianoWave, piano, {t + float(e) * beat / 2, 0.35f, midiToHz(arp[std::size_t(e)] + 12), 0.065f});
     }
+    mixHalfRate(backing, padPart);
     roomLoop(backing, backing, 0.35f);
 
     const std::vector<Step> melody{
@@ -90,7 +86,7 @@ ClipRef MusicSynth::menuMusic() {
     addLine(out, fluteWave, flute, melody, 0.0f, beat, 0.16f, 0.92f, 0.004f);
     echoLoop(out, out, 0.75f * beat, 0.35f, 0.3f, 2500.0f);
     mixInto(out, backing, 1.0f);
-    return makeClip("menu_music", out, 0.6f);
+    return toClip("menu_music", out, 0.9f, musicRms);
 }
 
 ClipRef MusicSynth::gameMusic() {
@@ -153,7 +149,7 @@ ClipRef MusicSynth::gameMusic() {
     addLine(out, leadWave, lead, melody, 4 * bar, eighth, 0.1f, 0.85f, 0.005f);
     echoLoop(out, out, 1.5f * eighth, 0.3f, 0.25f, 3000.0f);
     mixInto(out, backing, 1.0f);
-    return makeClip("game_music", out, 0.6f);
+    return toClip("game_music", out, 0.9f, musicRms);
 }
 
 } // namespace platform

@@ -260,6 +260,18 @@ void roomLoop(const LoopBuffer& send, LoopBuffer& out, float mix) {
     });
 }
 
+void mixHalfRate(LoopBuffer& out, const LoopBuffer& half) {
+    const std::size_t m = half.data.size();
+    if (m == 0 || out.data.size() < 2 * m) return;
+    const float* h = half.data.data();
+    float* o = out.data.data();
+    for (std::size_t k = 0; k < m; ++k) {
+        const float next = k + 1 < m ? h[k + 1] : (half.loops ? h[0] : 0.0f);
+        o[2 * k] += h[k];
+        o[2 * k + 1] += 0.5f * (h[k] + next);
+    }
+}
+
 float peak(const std::vector<float>& s) {
     float p = 0;
     for (float v : s) p = std::max(p, std::fabs(v));
@@ -273,15 +285,24 @@ float rms(const std::vector<float>& s) {
     return float(std::sqrt(sum / double(s.size())));
 }
 
-std::vector<std::int16_t> toPcm16(const std::vector<float>& s, float targetPeak) {
-    const float p = peak(s);
-    const float g = p > 0 ? targetPeak / p : 0.0f;
+std::vector<std::int16_t> toPcm16(const std::vector<float>& s, float g) {
     std::vector<std::int16_t> out(s.size());
     for (std::size_t i = 0; i < s.size(); ++i) {
         const float v = std::clamp(s[i] * g, -1.0f, 1.0f) * 32767.0f;
         out[i] = std::int16_t(int(v + 32768.5f) - 32768); // rounds to nearest, no libm call
     }
     return out;
+}
+
+ClipRef toClip(const char* name, const LoopBuffer& buf, float targetPeak, float targetRms) {
+    const float p = peak(buf.data);
+    float gain = p > 0 ? targetPeak / p : 0.0f;
+    if (const float r = rms(buf.data); targetRms > 0 && r > 0) gain = std::min(gain, targetRms / r);
+    auto c = std::make_shared<AudioClip>();
+    c->name = name;
+    c->sampleRate = buf.rate;
+    c->samples = toPcm16(buf.data, gain);
+    return c;
 }
 
 } // namespace platform::synth

@@ -3,6 +3,8 @@
 // band-limited wave tables, envelopes, noise, filters and a circular mix buffer whose note
 // tails wrap around, so that music and the engine loop repeat without a seam. Everything
 // works on float samples in [-1, 1] and is cheap enough to render every clip in a few ms.
+#include "platform/Audio.hpp"
+
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -129,12 +131,19 @@ void echoLoop(const LoopBuffer& send, LoopBuffer& out, float delaySeconds, float
 // `out` itself.
 void roomLoop(const LoopBuffer& send, LoopBuffer& out, float mix);
 
+// Adds a part rendered at half the rate (soft, dark parts such as pads need no more, at half
+// the cost), upsampled by linear interpolation. out must be twice as long as half.
+void mixHalfRate(LoopBuffer& out, const LoopBuffer& half);
+
 // Soft saturation that keeps the level below 1.
 inline float softClip(float x) { return x / (1.0f + std::fabs(x)); }
 
 float peak(const std::vector<float>& s);
 float rms(const std::vector<float>& s);
-// Scales to the given peak and converts to 16-bit.
-std::vector<std::int16_t> toPcm16(const std::vector<float>& s, float targetPeak);
+// Scales by `gain` and converts to 16-bit.
+std::vector<std::int16_t> toPcm16(const std::vector<float>& s, float gain);
+// The finished clip: scaled to targetPeak, or when targetRms is given to that RMS level as
+// long as the peak stays under targetPeak (music, whose drum hits would otherwise set it).
+ClipRef toClip(const char* name, const LoopBuffer& buf, float targetPeak, float targetRms = 0);
 
 } // namespace platform::synth
