@@ -34,6 +34,7 @@ public:
     void injectPointerMove(glm::vec2 screenPos);
     void injectPointerButton(int button, bool down);
     void injectKey(Key key, bool down);
+    // A touch that ends in the frame it began shows Began in that frame and Ended in the next.
     void injectTouch(int fingerId, TouchPhase phase, glm::vec2 screenPos);
     void injectTilt(glm::vec3 acceleration); // in g, x to the right, y up, z out of the screen
     void injectAxis(const std::string& name, float value); // gamepad: overrides the keyboard ramp while nonzero
@@ -96,6 +97,7 @@ private:
     bool mouseDown_ = false, mouseUp_ = false;
     glm::vec2 pointer_{0.0f};
     std::vector<Touch> touches_;
+    std::vector<Touch> pendingEnds_; // ends of touches that began in the same frame
     glm::vec3 tilt_{0.0f, -1.0f, 0.0f};
     std::vector<Axis> axes_ = {
         {"Horizontal", Key::Left, Key::A, Key::Right, Key::D},

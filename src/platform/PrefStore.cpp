@@ -131,7 +131,8 @@ std::string serializePrefs(const std::map<std::string, PrefStore::Value>& values
         if (auto* i = std::get_if<std::int32_t>(&v)) doc[k] = *i;
         else doc[k] = std::get<std::string>(v);
     }
-    return doc.dump(2) + "\n";
+    // A text that is not UTF-8 is saved with replacement characters rather than not at all.
+    return doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
 
 std::int32_t PrefStore::readInt(const std::string& key) {

@@ -105,6 +105,20 @@ TEST(Input, TouchesGoThroughTheirPhasesAndTheFirstFingerIsThePointer) {
     EXPECT_FALSE(in.mouseDeviceDown()) << "fingers are not the mouse";
 }
 
+TEST(Input, TapQuickerThanAFrameBeginsInOneFrameAndEndsInTheNext) {
+    TestWorld w;
+    Input& in = w.engine.input();
+    std::vector<TouchPhase> seen;
+    w.make("Probe")->addComponent<Probe>()->fn = [&] {
+        for (auto& t : in.touches()) seen.push_back(t.phase);
+    };
+    w.frame();
+    in.injectTouch(3, TouchPhase::Began, {5, 5});
+    in.injectTouch(3, TouchPhase::Ended, {6, 5});
+    w.frames(3);
+    EXPECT_EQ(seen, (std::vector<TouchPhase>{TouchPhase::Began, TouchPhase::Ended}));
+}
+
 TEST(Input, TiltIsKeptUntilTheNextReading) {
     TestWorld w;
     EXPECT_EQ(w.engine.input().acceleration(), glm::vec3(0, -1, 0)) << "upright and still until a reading comes";

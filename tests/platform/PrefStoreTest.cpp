@@ -169,6 +169,17 @@ TEST_F(PrefStoreTest, FlushWithoutChangesLeavesTheFileAlone) {
     EXPECT_NE(readText(prefs() + ".bak").find("\"level\": 1"), std::string::npos);
 }
 
+TEST_F(PrefStoreTest, TextThatIsNotUtf8IsSavedReadably) {
+    PrefStore::open(dir.path());
+    PrefStore::writeString("PlayerCar", "Truck\xff");
+    PrefStore::writeInt("level", 2);
+    ASSERT_TRUE(PrefStore::flush());
+    PrefStore::open(dir.path());
+    EXPECT_EQ(errorLines(), 0u);
+    EXPECT_EQ(PrefStore::readInt("level"), 2);
+    EXPECT_EQ(PrefStore::readString("PlayerCar").rfind("Truck", 0), 0u);
+}
+
 TEST_F(PrefStoreTest, UnwritableDirectoryIsAnErrorLineNotACrash) {
     PrefStore::open(dir.file("no/such/dir"));
     PrefStore::writeInt("level", 1);

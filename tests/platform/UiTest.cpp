@@ -157,6 +157,15 @@ TEST_F(UiTest, EveryFingerPressesOnItsOwn) {
     EXPECT_FALSE(pedal->pressed());
 }
 
+TEST_F(UiTest, TapQuickerThanAFrameStillClicks) {
+    auto* pause = button("PauseButton", canvas, "Pause");
+    rect(pause).at({0, 0}, {100, 100});
+    w.engine.input().injectTouch(0, TouchPhase::Began, {640, 360});
+    w.engine.input().injectTouch(0, TouchPhase::Ended, {640, 360});
+    w.frames(2);
+    EXPECT_EQ(handlers->pauses, 1);
+}
+
 TEST_F(UiTest, MouseClicksToo) {
     auto* pause = button("PauseButton", canvas, "Pause");
     rect(pause).at({0, 0}, {100, 100});
