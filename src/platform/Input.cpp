@@ -47,14 +47,9 @@ void Input::injectKey(Key key, bool down) {
 void Input::injectTouch(int fingerId, TouchPhase phase, glm::vec2 pos) {
     auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == fingerId; });
     if (phase == TouchPhase::Began) {
-        std::erase_if(pendingEnds_, [&](const Touch& t) { return t.fingerId == fingerId; });
+        if (std::find(beganNow_.begin(), beganNow_.end(), fingerId) == beganNow_.end()) beganNow_.push_back(fingerId);
         if (it == touches_.end()) touches_.push_back(Touch{fingerId, pos, TouchPhase::Began});
         else *it = Touch{fingerId, pos, TouchPhase::Began};
-    } else if (it != touches_.end() && it->phase == TouchPhase::Began &&
-               (phase == TouchPhase::Ended || phase == TouchPhase::Canceled)) {
-        // A tap quicker than a frame: the frame sees it begin, the next one sees it end.
-        pendingEnds_.push_back(Touch{fingerId, pos, phase});
-        return;
     } else if (it != touches_.end()) {
         it->position = pos;
         if (it->phase != TouchPhase::Began || phase == TouchPhase::Ended || phase == TouchPhase::Canceled)
@@ -102,14 +97,17 @@ void Input::endFrame() {
     });
     for (auto& t : touches_) t.phase = TouchPhase::Stationary;
     pointerOverUi = false;
-    for (const Touch& end : pendingEnds_) injectTouch(end.fingerId, end.phase, end.position);
-    pendingEnds_.clear();
+    beganNow_.clear();
 }
 
 bool Input::overOverlay(glm::vec2 p) const {
     for (auto& r : overlayRegions)
         if (p.x >= r.min.x && p.y >= r.min.y && p.x < r.max.x && p.y < r.max.y) return true;
     return false;
+}
+
+bool Input::touchBeganThisFrame(int fingerId) const {
+    return std::find(beganNow_.begin(), beganNow_.end(), fingerId) != beganNow_.end();
 }
 
 bool Input::getMouseButtonDown(int b) const { return b >= 0 && b < 3 && buttonDown_[b]; }
@@ -131,7 +129,7 @@ void Input::reset() {
     buttonUp_.fill(false);
     mouseDown_ = mouseUp_ = false;
     touches_.clear();
-    pendingEnds_.clear();
+    beganNow_.clear();
     for (auto& a : axes_) a.value = a.external = 0.0f;
 }
 

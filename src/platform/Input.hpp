@@ -34,7 +34,6 @@ public:
     void injectPointerMove(glm::vec2 screenPos);
     void injectPointerButton(int button, bool down);
     void injectKey(Key key, bool down);
-    // A touch that ends in the frame it began shows Began in that frame and Ended in the next.
     void injectTouch(int fingerId, TouchPhase phase, glm::vec2 screenPos);
     void injectTilt(glm::vec3 acceleration); // in g, x to the right, y up, z out of the screen
     void injectAxis(const std::string& name, float value); // gamepad: overrides the keyboard ramp while nonzero
@@ -56,6 +55,9 @@ public:
     bool mouseDeviceUp() const { return mouseUp_; }
     const std::vector<Touch>& touches() const { return touches_; }
     int touchCount() const { return int(touches_.size()); }
+    // The finger touched down this frame, even if it lifted again in the same frame (a tap
+    // quicker than a frame shows only its Ended phase in touches()).
+    bool touchBeganThisFrame(int fingerId) const;
     bool getKey(Key key) const { return held_[idx(key)]; }
     bool getKeyDown(Key key) const { return down_[idx(key)]; }
     bool getKeyUp(Key key) const { return up_[idx(key)]; }
@@ -97,7 +99,7 @@ private:
     bool mouseDown_ = false, mouseUp_ = false;
     glm::vec2 pointer_{0.0f};
     std::vector<Touch> touches_;
-    std::vector<Touch> pendingEnds_; // ends of touches that began in the same frame
+    std::vector<int> beganNow_; // fingers that touched down this frame (even if already lifted)
     glm::vec3 tilt_{0.0f, -1.0f, 0.0f};
     std::vector<Axis> axes_ = {
         {"Horizontal", Key::Left, Key::A, Key::Right, Key::D},

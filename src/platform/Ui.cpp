@@ -258,6 +258,7 @@ void UiSystem::afterInput() {
             releaseAt(t.fingerId, gui(t.position), false); // a finger id reused without an end
             pressAt(t.fingerId, gui(t.position));
         } else if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) {
+            if (in.touchBeganThisFrame(t.fingerId)) pressAt(t.fingerId, gui(t.position)); // a quick tap
             releaseAt(t.fingerId, gui(t.position), t.phase == TouchPhase::Ended);
         }
     }

@@ -105,18 +105,17 @@ TEST(Input, TouchesGoThroughTheirPhasesAndTheFirstFingerIsThePointer) {
     EXPECT_FALSE(in.mouseDeviceDown()) << "fingers are not the mouse";
 }
 
-TEST(Input, TapQuickerThanAFrameBeginsInOneFrameAndEndsInTheNext) {
+TEST(Input, TapQuickerThanAFrameIsStillSeenToBegin) {
     TestWorld w;
     Input& in = w.engine.input();
-    std::vector<TouchPhase> seen;
-    w.make("Probe")->addComponent<Probe>()->fn = [&] {
-        for (auto& t : in.touches()) seen.push_back(t.phase);
-    };
-    w.frame();
     in.injectTouch(3, TouchPhase::Began, {5, 5});
     in.injectTouch(3, TouchPhase::Ended, {6, 5});
-    w.frames(3);
-    EXPECT_EQ(seen, (std::vector<TouchPhase>{TouchPhase::Began, TouchPhase::Ended}));
+    EXPECT_TRUE(in.touchBeganThisFrame(3));
+    ASSERT_EQ(in.touchCount(), 1);
+    EXPECT_EQ(in.touches()[0].phase, TouchPhase::Ended);
+    w.frame();
+    EXPECT_FALSE(in.touchBeganThisFrame(3));
+    EXPECT_EQ(in.touchCount(), 0);
 }
 
 TEST(Input, TiltIsKeptUntilTheNextReading) {
