@@ -151,7 +151,8 @@ int run(const Options& o) {
         return 2;
     }
 
-    Engine engine;
+    auto ownedEngine = std::make_unique<Engine>();
+    Engine& engine = *ownedEngine;
     engine.setBuildList(game::buildList());
     engine.addSystem(std::make_unique<UiSystem>());
     registerAndroidStandIns();
@@ -245,9 +246,13 @@ int run(const Options& o) {
             break;
         }
     }
-    PrefStore::close();
     if (o.stats) printStats(stats, engine, display.get());
     std::fflush(stdout);
+    // The scene goes first, as the window did before the engine: what components write
+    // while they are destroyed is saved with the rest.
+    display.reset();
+    ownedEngine.reset();
+    PrefStore::close();
     Debug::closeFile();
     return status;
 }
