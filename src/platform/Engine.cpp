@@ -120,6 +120,10 @@ void Engine::registerComponent(Component* c, unsigned hooks) {
     if (hooks & HookGui) guiUsers_.push_back(c);
     if (hooks & HookLateUpdate) lateUpdaters_.push_back(c);
     GameObject& o = *c->owner_;
+    if (o.destroyMarked_) {
+        c->destroyMarked_ = true; // added to an object on its way out: goes with it, unheard
+        return;
+    }
     if (o.registered_ && o.activeInHierarchy_) {
         c->awoken_ = true;
         c->awake();

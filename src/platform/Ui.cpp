@@ -1,6 +1,7 @@
 #include "platform/Ui.hpp"
 
 #include "platform/Input.hpp"
+#include "platform/Log.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -133,17 +134,24 @@ void Button::click() {
         return;
     }
     if (Component* t = target_.get()) {
-        if (argument_) t->call(handler_, *argument_);
-        else t->call(handler_);
+        const bool found = argument_ ? t->call(handler_, *argument_) : t->call(handler_);
+        if (!found)
+            Debug::logError("Button " + gameObject().name + ": no handler " + handler_ + " on " + t->name());
     }
 }
 
 UiSystem* UiSystem::get() { return Engine::current().system<UiSystem>(); }
 
 void UiSystem::collect(std::vector<std::pair<int, GameObject*>>& roots) const {
+    // Canvases inside canvases are drawn and hit as part of the outer one.
+    auto nested = [](const GameObject& o) {
+        for (const GameObject* up = o.parent(); up; up = up->parent())
+            if (up->getComponent<Canvas>()) return true;
+        return false;
+    };
     for (auto& o : Engine::current().objects())
         if (o->activeInHierarchy() && !o->destroyMarked())
-            if (auto* c = o->getComponent<Canvas>(); c && c->isActiveAndEnabled())
+            if (auto* c = o->getComponent<Canvas>(); c && c->isActiveAndEnabled() && !nested(*o))
                 roots.emplace_back(c->sortOrder, o.get());
     std::stable_sort(roots.begin(), roots.end(), [](auto& a, auto& b) { return a.first < b.first; });
 }

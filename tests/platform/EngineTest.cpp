@@ -206,6 +206,18 @@ TEST_F(EngineTest, RefStaysValidUntilTheSweepAndObjectsDestroyedInOnDestroyGoToo
     EXPECT_EQ(only("Second:onDestroy").size(), 1u);
 }
 
+TEST_F(EngineTest, ComponentsAndChildrenAddedToADestroyedObjectGoWithIt) {
+    auto* o = w.make("Doomed");
+    w.engine.destroy(o);
+    auto* late = o->addComponent<Recorder>();
+    Ref<Recorder> lateRef(late);
+    Ref<GameObject> kid(w.make("Kid", o));
+    w.frames(2);
+    EXPECT_FALSE(lateRef.valid());
+    EXPECT_FALSE(kid.valid());
+    EXPECT_TRUE(only("Doomed").empty()) << "never woke, so hears nothing";
+}
+
 TEST_F(EngineTest, FindSeesActiveObjectsOnly) {
     auto* a = w.make("Truck");
     a->tag = "Player";

@@ -229,6 +229,25 @@ TEST_F(UiTest, DrawListShowsImagesAndTextsInOrder) {
     EXPECT_EQ(drawn.cmds[1].text, "PAUSED");
 }
 
+TEST_F(UiTest, CanvasInsideACanvasIsDrawnOnce) {
+    auto* inner = w.make("InnerCanvas", canvas);
+    inner->addComponent<Canvas>();
+    auto* b = button("PauseButton", inner, "Pause");
+    rect(b).at({0, 0}, {100, 100});
+    DrawList drawn;
+    UiSystem::get()->buildDrawList(drawn);
+    EXPECT_EQ(drawn.cmds.size(), 1u);
+    w.tap(640, 360);
+    EXPECT_EQ(handlers->pauses, 1);
+}
+
+TEST_F(UiTest, ButtonBoundToAMissingHandlerSaysSo) {
+    auto* b = button("Broken", canvas, "NoSuchHandler");
+    rect(b).at({0, 0}, {100, 100});
+    w.tap(640, 360);
+    EXPECT_TRUE(w.logged("Button Broken: no handler NoSuchHandler on Controller"));
+}
+
 TEST_F(UiTest, TurnedButtonIsHitInsideItsTurnedShape) {
     auto* b = button("Wheel", canvas, "Pause");
     rect(b).at({0, 0}, {400, 40});
