@@ -155,7 +155,7 @@ ClipRef ClipSynth::success() {
     for (float note : {72.0f, 76.0f, 79.0f, 84.0f})
         addNote(out, bell, ring, {0.3f, 0.7f, midiToHz(note), note == 84.0f ? 0.3f : 0.16f, 5.0f, 0.003f});
     LoopBuffer dry = out;
-    echoLoop(dry, out, 0.14f, 0.3f, 0.3f, 3000.0f);
+    echoLoop(dry, out, 0.14f, 0.3f, 0.3f);
     fadeOut(out, 0.2f);
     return toClip("success", out, 0.8f);
 }

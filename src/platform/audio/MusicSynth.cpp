@@ -51,7 +51,9 @@ ClipRef MusicSynth::menuMusic() {
     const int rate = ClipSynth::musicRate;
     LoopBuffer out(rate, int(std::lround(bars * bar * rate)));
     LoopBuffer backing(rate, out.length() * backingBars / bars);
-    LoopBuffer padPart(rate / 2, backing.length() / 2); // the pad's top harmonic is under 4 kHz
+    // Pad and piano are soft (their top harmonics stay under 5.5 kHz) and sit in a room: both
+    // render at half rate, room included, and are upsampled into the backing.
+    LoopBuffer soft(rate / 2, backing.length() / 2);
     const std::array<Chord, backingBars> chords{{{60, 64, 67, 71}, {57, 60, 64, 67}, {53, 57, 60, 64}, {55, 59, 62, 64}}};
     constexpr std::array<float, backingBars> roots{48, 45, 41, 43}; // C3 A2 F2 G2: heard on small speakers
 
@@ -67,15 +69,15 @@ ClipRef MusicSynth::menuMusic() {
     for (int b = 0; b < backingBars; ++b) {
         const float t = float(b) * bar;
         const Chord& c = chords[std::size_t(b)];
-        for (float n : c) addNote(padPart, padWave, pad, {t, bar, midiToHz(n), 0.055f, 0, 0, 7.0f});
+        for (float n : c) addNote(soft, padWave, pad, {t, bar, midiToHz(n), 0.055f, 0, 0, 7.0f});
         for (int h = 0; h < 2; ++h)
             addNote(backing, bassWave, bass, {t + float(h) * 2 * beat, 1.7f * beat, midiToHz(roots[std::size_t(b)]), 0.25f});
         const std::array<float, 8> arp{c[0], c[1], c[2], c[3], c[0] + 12, c[3], c[2], c[1]};
         for (int e = 0; e < 8; ++e)
-            addNote(backing, pianoWave, piano, {t + float(e) * beat / 2, 0.35f, midiToHz(arp[std::size_t(e)] + 12), 0.065f});
+            addNote(soft, pianoWave, piano, {t + float(e) * beat / 2, 0.35f, midiToHz(arp[std::size_t(e)] + 12), 0.065f});
     }
-    mixHalfRate(backing, padPart);
-    roomLoop(backing, backing, 0.35f);
+    roomLoop(soft, soft, 0.35f);
+    mixHalfRate(backing, soft);
 
     const std::vector<Step> melody{
         {76, 1.5f}, {74, 0.5f}, {72, 1}, {67, 1}, {69, 1.5f}, {72, 0.5f}, {76, 2},
@@ -84,7 +86,7 @@ ClipRef MusicSynth::menuMusic() {
         {77, 1},    {81, 1},    {74, 1}, {72, 1}, {71, 2},    {67, 1},    {0, 1}};
     // The melody alone first, so its echo can be made in place; then the backing under it.
     addLine(out, fluteWave, flute, melody, 0.0f, beat, 0.16f, 0.92f, 0.004f);
-    echoLoop(out, out, 0.75f * beat, 0.35f, 0.3f, 2500.0f);
+    echoLoop(out, out, 0.75f * beat, 0.35f, 0.3f);
     mixInto(out, backing, 1.0f);
     return toClip("menu_music", out, 0.9f, musicRms);
 }
@@ -147,7 +149,7 @@ ClipRef MusicSynth::gameMusic() {
         {86, 2}, {83, 2}, {79, 2}, {0, 2}};
     // Riff and lead alone in `out` first, so their echo can be made in place.
     addLine(out, leadWave, lead, melody, 4 * bar, eighth, 0.1f, 0.85f, 0.005f);
-    echoLoop(out, out, 1.5f * eighth, 0.3f, 0.25f, 3000.0f);
+    echoLoop(out, out, 1.5f * eighth, 0.3f, 0.25f);
     mixInto(out, backing, 1.0f);
     return toClip("game_music", out, 0.9f, musicRms);
 }

@@ -39,18 +39,23 @@ void forBlocks(LoopBuffer& out, long first, long total, Block block) {
 
 } // namespace
 
-WaveTable::WaveTable(const std::vector<float>& harmonics) : t_(size + 2, 0.0f) {
+WaveTable::WaveTable(const std::vector<float>& harmonics) : t_(size, 0.0f) {
+    // Harmonic k at entry i is the sine at entry k*i: one sin() table serves every wave.
+    static const std::vector<float> sine = [] {
+        std::vector<float> v(size);
+        for (int i = 0; i < size; ++i) v[std::size_t(i)] = std::sin(twoPi * float(i) / float(size));
+        return v;
+    }();
     for (std::size_t h = 0; h < harmonics.size(); ++h) {
-        if (harmonics[h] == 0.0f) continue;
-        const float k = float(h + 1);
-        for (int i = 0; i < size; ++i) t_[i] += harmonics[h] * std::sin(twoPi * k * float(i) / size);
+        const float a = harmonics[h];
+        if (a == 0.0f) continue;
+        const std::size_t k = h + 1;
+        for (std::size_t i = 0; i < std::size_t(size); ++i) t_[i] += a * sine[(k * i) & std::size_t(size - 1)];
     }
     float p = 0;
     for (float v : t_) p = std::max(p, std::fabs(v));
     if (p > 0)
         for (float& v : t_) v /= p;
-    t_[size] = t_[0];
-    t_[size + 1] = t_[1];
 }
 
 std::vector<float> sawHarmonics(int count, float rolloff) {
@@ -94,9 +99,9 @@ void renderNote(LoopBuffer& out, const WaveTable& wave, const EnvelopeCurve& env
     Osc a(0.0f, n.hz / rate), b(0.25f, n.hz / rate * std::exp2(n.detune / 1200.0f));
     Osc vib(0.0f, n.vibratoHz / rate);
     const WaveTable& sine = sineTable();
-    float level = env.at(0);
+    float level = env.at(0) * gain;
     forBlocks(out, first, total, [&](float* dst, long i, long count) {
-        const float step = (env.at(i + count) - level) / float(count);
+        const float step = (env.at(i + count) * gain - level) / float(count);
         std::uint32_t incA = a.inc, incB = b.inc;
         if (n.vibratoDepth != 0) {
             vib.phase += vib.inc * std::uint32_t(count);
@@ -108,7 +113,7 @@ void renderNote(LoopBuffer& out, const WaveTable& wave, const EnvelopeCurve& env
         for (long k = 0; k < count; ++k) {
             float s = wave.at(pa += incA);
             if constexpr (Detune) s += wave.at(pb += incB);
-            dst[k] += s * level * gain;
+            dst[k] += s * level;
             level += step;
         }
         a.phase = pa;
@@ -213,50 +218,58 @@ void highPassLoop(LoopBuffer& buf, float hz) {
     });
 }
 
-void echoLoop(const LoopBuffer& send, LoopBuffer& out, float delaySeconds, float feedback,
-              float mix, float dampHz) {
+void echoLoop(const LoopBuffer& send, LoopBuffer& out, float delaySeconds, float feedback, float mix) {
     const int d = std::clamp(int(delaySeconds * float(send.rate)), 1, send.length());
-    const float a = onePoleCoefficient(dampHz, send.rate);
-    std::vector<float> line(std::size_t(d), 0.0f); // what left the echo's input d samples ago
-    float damp = 0;
+    std::vector<float> line(std::size_t(d), 0.0f); // what entered the echo d samples ago
+    // Each repeat passes a gentle [1 2 1]/4 low-pass, so the echoes darken as they fade.
+    float prev = 0, prev2 = 0;
     int pos = 0;
     runOverLoop(out, 6.0f * delaySeconds, [&](int i, bool write) {
         float& slot = line[std::size_t(pos)];
-        damp += a * (slot - damp);
-        slot = send.data[std::size_t(i)] + feedback * damp;
+        const float wet = 0.25f * (slot + prev2) + 0.5f * prev;
+        prev2 = prev;
+        prev = slot;
+        slot = send.data[std::size_t(i)] + feedback * wet;
         if (++pos == d) pos = 0;
-        if (write) out.data[std::size_t(i)] += mix * damp;
+        if (write) out.data[std::size_t(i)] += mix * wet;
     });
 }
 
 void roomLoop(const LoopBuffer& send, LoopBuffer& out, float mix) {
+    constexpr int combs = 4;
+    constexpr std::array<float, combs> combMs{29.7f, 37.1f, 41.1f, 43.7f};
     const float rate = float(send.rate);
-    constexpr std::array<float, 4> combMs{29.7f, 37.1f, 41.1f, 43.7f};
-    struct Comb {
-        std::vector<float> line;
-        int pos = 0;
-        float damp = 0;
-    };
-    std::array<Comb, 4> combs;
-    for (std::size_t c = 0; c < combs.size(); ++c) combs[c].line.assign(std::size_t(combMs[c] * 0.001f * rate), 0.0f);
+    std::array<std::vector<float>, combs> line;
+    std::array<float*, combs> base{};
+    std::array<int, combs> len{}, pos{};
+    std::array<float, combs> prev{};
+    for (int c = 0; c < combs; ++c) {
+        line[std::size_t(c)].assign(std::size_t(combMs[std::size_t(c)] * 0.001f * rate), 0.0f);
+        base[std::size_t(c)] = line[std::size_t(c)].data();
+        len[std::size_t(c)] = int(line[std::size_t(c)].size());
+    }
     std::vector<float> ap(std::size_t(5.0f * 0.001f * rate), 0.0f);
+    const int apLen = int(ap.size());
     int apPos = 0;
-    const float feedback = 0.78f, dampA = onePoleCoefficient(3500.0f, send.rate), apGain = 0.5f;
+    constexpr float feedback = 0.78f, apGain = 0.5f;
+    const float* in = send.data.data();
+    float* o = out.data.data();
     runOverLoop(out, 1.5f, [&](int i, bool write) {
-        const float x = send.data[std::size_t(i)] * 0.25f;
+        const float x = in[i] * 0.25f;
         float sum = 0;
-        for (auto& c : combs) {
-            float& slot = c.line[std::size_t(c.pos)];
-            c.damp += dampA * (slot - c.damp);
+        for (std::size_t c = 0; c < combs; ++c) {
+            float& slot = base[c][pos[c]];
             sum += slot;
-            slot = x + feedback * c.damp;
-            if (++c.pos == int(c.line.size())) c.pos = 0;
+            const float damped = 0.5f * (slot + prev[c]); // walls soak up the highs
+            prev[c] = slot;
+            slot = x + feedback * damped;
+            if (++pos[c] == len[c]) pos[c] = 0;
         }
         float& a = ap[std::size_t(apPos)];
         const float y = a - apGain * sum;
         a = sum + apGain * y;
-        if (++apPos == int(ap.size())) apPos = 0;
-        if (write) out.data[std::size_t(i)] += mix * y;
+        if (++apPos == apLen) apPos = 0;
+        if (write) o[i] += mix * y;
     });
 }
 
@@ -295,9 +308,15 @@ std::vector<std::int16_t> toPcm16(const std::vector<float>& s, float g) {
 }
 
 ClipRef toClip(const char* name, const LoopBuffer& buf, float targetPeak, float targetRms) {
-    const float p = peak(buf.data);
+    float p = 0;
+    double sum = 0;
+    for (float v : buf.data) {
+        p = std::max(p, std::fabs(v));
+        sum += double(v) * v;
+    }
     float gain = p > 0 ? targetPeak / p : 0.0f;
-    if (const float r = rms(buf.data); targetRms > 0 && r > 0) gain = std::min(gain, targetRms / r);
+    const float r = buf.data.empty() ? 0.0f : float(std::sqrt(sum / double(buf.data.size())));
+    if (targetRms > 0 && r > 0) gain = std::min(gain, targetRms / r);
     auto c = std::make_shared<AudioClip>();
     c->name = name;
     c->sampleRate = buf.rate;

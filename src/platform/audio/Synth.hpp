@@ -31,29 +31,19 @@ private:
     std::uint32_t s_;
 };
 
-// One period of a waveform given by its harmonic amplitudes (index 0 = fundamental).
+// One period of a waveform given by its harmonic amplitudes (index 0 = fundamental), read
+// without interpolation: at 8192 entries the phase error stays near -70 dB, under what the
+// 16-bit clips and the mix let through, at a third of the cost of interpolating.
 class WaveTable {
 public:
-    static constexpr int size = 2048;
+    static constexpr int bits = 13;
+    static constexpr int size = 1 << bits;
     explicit WaveTable(const std::vector<float>& harmonics);
-    // phase in cycles, 0 <= phase < 1
-    float at(float phase) const {
-        const float p = phase * size;
-        const int i = int(p);
-        const float f = p - float(i);
-        return t_[i] + (t_[i + 1] - t_[i]) * f;
-    }
     // phase as a 32-bit fraction of a cycle (wraps by itself)
-    float at(std::uint32_t phase) const {
-        const std::uint32_t i = phase >> fracBits;
-        const float f = float(phase & fracMask) * (1.0f / float(fracMask + 1));
-        return t_[i] + (t_[i + 1] - t_[i]) * f;
-    }
-    static constexpr int fracBits = 21; // 32 bits - log2(size)
-    static constexpr std::uint32_t fracMask = (1u << fracBits) - 1;
+    float at(std::uint32_t phase) const { return t_[phase >> (32 - bits)]; }
 
 private:
-    std::vector<float> t_; // size + 2 entries, the last two repeat the first two
+    std::vector<float> t_;
 };
 
 // A phase accumulator in 32-bit fractions of a cycle.
@@ -125,8 +115,7 @@ void lowPassLoop(LoopBuffer& buf, float hz);
 void highPassLoop(LoopBuffer& buf, float hz);
 // A feedback echo of `send` added into `out`, seamless over the loop. `send` may be `out`
 // itself (each sample is read before it is written).
-void echoLoop(const LoopBuffer& send, LoopBuffer& out, float delaySeconds, float feedback,
-              float mix, float dampHz);
+void echoLoop(const LoopBuffer& send, LoopBuffer& out, float delaySeconds, float feedback, float mix);
 // A light room: a few feedback combs and an all-pass, seamless over the loop. `send` may be
 // `out` itself.
 void roomLoop(const LoopBuffer& send, LoopBuffer& out, float mix);
