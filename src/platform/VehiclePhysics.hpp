@@ -68,7 +68,7 @@ public:
 
     // ---- engine and gearbox ----
     // Torque curve (rpm, N·m), linearly interpolated; zero above maxRpm (the governor).
-    std::vector<glm::vec2> torqueCurve{{600, 380}, {1000, 560}, {1400, 620}, {1800, 580}, {2100, 500}, {2300, 0}};
+    std::vector<glm::vec2> torqueCurve{{600, 500}, {1000, 740}, {1400, 820}, {1800, 780}, {2100, 660}, {2300, 0}};
     float idleRpm = 600.0f;
     float maxRpm = 2300.0f;
     std::vector<float> gearRatios{6.2f, 3.9f, 2.5f, 1.65f, 1.25f, 1.0f};
@@ -116,6 +116,8 @@ public:
     Rect gasRect, brakeRect, leftRect, rightRect, wheelRect;
     float wheelMaxAngle = 270.0f;   // degrees each way of the on-screen wheel
     float wheelReturnSpeed = 400.0f; // degrees per second back to centre when released
+    // The procedural steering-wheel picture (also used by the game's own wheel).
+    static TextureId wheelTexture();
 
     VehiclePhysics();
     ~VehiclePhysics() override;
@@ -129,11 +131,16 @@ public:
     struct Impl;
 
 private:
+    void step();
+    void applyBodyForces();
+    void holdOnSlope(int wheelCount);
+    void drawControls();
     void readPlayerInput();
     void readMobileControls(float& steer, float& gas, float& brake);
     void updateWheelVisuals();
     void updateEngineSound();
     void layout();
+    RigidBody& rb() const;
 
     std::unique_ptr<Impl> impl_;
     bool autopilot_ = false;

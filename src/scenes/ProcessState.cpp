@@ -1,4 +1,5 @@
 #include "ads/AdsManager.hpp"
+#include "platform/VehiclePhysics.hpp"
 #include "menus/DonotDestroyMusic.hpp"
 #include "menus/SocialNetworks.hpp"
 #include "scenes/Scenes.hpp"
@@ -11,6 +12,7 @@ namespace game {
 // Each owner class resets its own process-wide values; add new owners here.
 void resetProcessState() {
     AdsManager::resetStatics();
+    platform::VehiclePhysics::resetStatics();
     platform::RenderSettings::resetStatics();
     DonotDestroyMusic::resetStatics();
     SocialNetworks::resetStatics();

@@ -8,6 +8,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
 #include <algorithm>
 #include <cmath>
 #include <tuple>
@@ -55,6 +57,11 @@ PhysicsWorld::PhysicsWorld(Engine& engine)
                                                        config_.get())),
       ghostCallback_(std::make_unique<btGhostPairCallback>()) {
     world_->setGravity(btVector3(0, gravityY, 0));
+    // Push overlapping bodies apart without adding real velocity: otherwise every resolved
+    // overlap (a log settled on the bed) is a little momentum that a braked truck's wheels
+    // swallow on one side only, and the load walks the truck across the ground.
+    world_->getSolverInfo().m_splitImpulse = true;
+    world_->getSolverInfo().m_splitImpulsePenetrationThreshold = 0.0f;
     world_->getPairCache()->setInternalGhostPairCallback(ghostCallback_.get());
     instance = this;
     instanceEngine = &engine;
@@ -103,8 +110,7 @@ void PhysicsWorld::bodyChanged(RigidBody& rb, bool active) {
                 rb.pendingVelocity_ = toGlm(b->getLinearVelocity());
                 rb.pendingAngular_ = toGlm(b->getAngularVelocity());
             }
-            e->rb = nullptr;
-            e->dead = true;
+            retire(*e);
         }
     rb.handle = nullptr;
 }
@@ -117,10 +123,7 @@ void PhysicsWorld::colliderChanged(Collider& c, bool active) {
         return;
     }
     for (auto& e : entries_) {
-        if (e->collider == &c) {
-            e->collider = nullptr;
-            e->dead = true;
-        }
+        if (e->collider == &c) retire(*e);
         if (std::erase(e->parts, &c)) e->stale = true;
     }
     c.handle = nullptr;
@@ -153,6 +156,16 @@ void PhysicsWorld::remove(Entry& e) {
     if (e.rb) e.rb->handle = nullptr;
     if (e.collider) e.collider->handle = nullptr;
     e.co.reset();
+}
+
+// Out of the world at once: the component (and its object) may be freed before the next rebuild.
+void PhysicsWorld::retire(Entry& e) {
+    remove(e);
+    e.dead = true;
+    e.object = nullptr;
+    e.rb = nullptr;
+    e.collider = nullptr;
+    e.isShown = false;
 }
 
 void PhysicsWorld::addToWorld(Entry& e) {
@@ -244,7 +257,7 @@ void PhysicsWorld::buildLoose(Collider& c) {
     glm::vec3 p, s;
     glm::quat r;
     decompose(e->placed * glm::translate(glm::mat4(1.0f), c.center), p, r, s);
-    btCollisionShape* shape = makeShape(c, s, e->store, e->shapeShift);
+    btCollisionShape* shape = makeStaticShape(c, s, e->store, e->shapeShift);
     if (!shape) return;
     const btTransform t = toBt(Pose{p + r * e->shapeShift, r});
     if (c.isTrigger) {
@@ -321,6 +334,7 @@ void PhysicsWorld::sync() {
 // Objects that game code moved since the last step: bodies follow them.
 void PhysicsWorld::followObjects() {
     for (auto& e : entries_) {
+        if (e->dead) continue;
         if (e->kind != Entry::Kind::Body) {
             const glm::mat4 m = e->object->transform().worldMatrix();
             if (m == e->placed) continue;
@@ -337,9 +351,8 @@ void PhysicsWorld::followObjects() {
         const Transform& t = e->object->transform();
         const Pose now{t.position(), t.rotation()};
         if (!finite(now.position) || !finite(now.rotation)) continue;
-        const bool moved = glm::any(glm::greaterThan(glm::abs(now.position - e->cur.position), glm::vec3(1e-5f))) ||
-                           std::fabs(glm::dot(now.rotation, e->cur.rotation)) < 1.0f - 1e-7f;
-        if (!moved) continue;
+        // Exact: cur holds the pose as the transform reads it back after our own write.
+        if (now.position == e->cur.position && now.rotation == e->cur.rotation) continue;
         const btTransform bt = toBt(Pose{now.position + now.rotation * e->comOffset, now.rotation});
         b->setWorldTransform(bt);
         if (!b->isKinematicObject()) b->setInterpolationWorldTransform(bt); // a jump, not a motion
@@ -362,7 +375,7 @@ void PhysicsWorld::fixedStep(float dt) {
 
 void PhysicsWorld::writeBack() {
     for (auto& e : entries_) {
-        if (!e->dynamic()) continue;
+        if (e->dead || !e->dynamic()) continue;
         e->prev = e->cur;
         const btRigidBody* b = e->body();
         if (!b->isActive()) continue;
@@ -438,13 +451,11 @@ void PhysicsWorld::dispatchContacts() {
 
 void PhysicsWorld::restoreTruePoses() {
     for (auto& e : entries_) {
-        if (!e->isShown) continue;
+        if (e->dead || !e->isShown) continue;
         e->isShown = false;
         Transform& t = e->object->transform();
         // Moved by game code since it was drawn: leave it, followObjects teleports the body.
-        if (glm::any(glm::greaterThan(glm::abs(t.position() - e->shown.position), glm::vec3(1e-5f))) ||
-            std::fabs(glm::dot(t.rotation(), e->shown.rotation)) < 1.0f - 1e-7f)
-            continue;
+        if (t.position() != e->shown.position || t.rotation() != e->shown.rotation) continue;
         t.setPosition(e->cur.position);
         t.setRotation(e->cur.rotation);
     }
@@ -455,11 +466,11 @@ void PhysicsWorld::afterInput() { restoreTruePoses(); }
 void PhysicsWorld::afterUpdate() {
     const float alpha = std::clamp(Engine::current().fixedStepFraction(), 0.0f, 1.0f);
     for (auto& e : entries_) {
-        if (!e->dynamic() || !e->rb || !e->rb->interpolate) continue;
+        if (e->dead || !e->dynamic() || !e->rb || !e->rb->interpolate) continue;
         if (e->prev.position == e->cur.position && e->prev.rotation == e->cur.rotation) continue;
         Transform& t = e->object->transform();
         // Moved by game code during update: no interpolation this frame.
-        if (glm::any(glm::greaterThan(glm::abs(t.position() - e->cur.position), glm::vec3(1e-5f)))) continue;
+        if (t.position() != e->cur.position || t.rotation() != e->cur.rotation) continue;
         e->shown = Pose{glm::mix(e->prev.position, e->cur.position, alpha),
                         glm::slerp(e->prev.rotation, e->cur.rotation, alpha)};
         t.setPosition(e->shown.position);
@@ -514,6 +525,7 @@ struct FilteredClosest : btCollisionWorld::ClosestRayResultCallback {
         : ClosestRayResultCallback(a, b), ignore(skip) {
         m_collisionFilterGroup = physics_groups::dynamic;
         m_collisionFilterMask = physics_groups::solid;
+        m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest; // exact on big boxes
     }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         if (static_cast<const btCollisionObject*>(proxy->m_clientObject) == ignore) return false;

@@ -66,6 +66,7 @@ private:
     void buildBody(RigidBody& rb, std::vector<Collider*> parts);
     void buildLoose(Collider& c);
     void remove(Entry& e);
+    void retire(Entry& e);
     void followObjects();
     void writeBack();
     void dispatchContacts();

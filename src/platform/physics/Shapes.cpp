@@ -83,7 +83,34 @@ btCollisionShape* triangleMesh(const Collider& c, glm::vec3 scale, ShapeStore& s
     return shape;
 }
 
+// Rays and convex contacts against very large boxes lose precision in Bullet (a wheel ray on a
+// 4 km ground box lands tens of centimetres off); large static boxes become their surface.
+btCollisionShape* bigBox(glm::vec3 half, ShapeStore& store) {
+    auto mesh = std::make_unique<btTriangleMesh>(true, false);
+    btVector3 v[8];
+    for (int i = 0; i < 8; ++i)
+        v[i] = btVector3(i & 1 ? half.x : -half.x, i & 2 ? half.y : -half.y, i & 4 ? half.z : -half.z);
+    static const int faces[6][4] = {{0, 2, 6, 4}, {1, 5, 7, 3}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 6, 7, 5}};
+    for (auto& f : faces) {
+        mesh->addTriangle(v[f[0]], v[f[1]], v[f[2]], false);
+        mesh->addTriangle(v[f[0]], v[f[2]], v[f[3]], false);
+    }
+    auto* shape = keep<btBvhTriangleMeshShape>(store, mesh.get(), true);
+    store.meshes.push_back(std::move(mesh));
+    return shape;
+}
+
 } // namespace
+
+btCollisionShape* makeStaticShape(const Collider& c, glm::vec3 scale, ShapeStore& store, glm::vec3& shift) {
+    const glm::vec3 half = glm::abs(c.size * scale) * 0.5f;
+    if (c.shape == ColliderShape::Box && !c.isTrigger && std::max({half.x, half.y, half.z}) > 50.0f &&
+        finite(half)) {
+        shift = glm::vec3(0.0f);
+        return bigBox(half, store);
+    }
+    return makeShape(c, scale, store, shift);
+}
 
 btCollisionShape* makeShape(const Collider& c, glm::vec3 scale, ShapeStore& store, glm::vec3& shift) {
     shift = glm::vec3(0.0f);

@@ -33,6 +33,10 @@ void decompose(const glm::mat4& m, glm::vec3& position, glm::quat& rotation, glm
 // on their height range by Bullet).
 btCollisionShape* makeShape(const Collider& c, glm::vec3 scale, ShapeStore& store, glm::vec3& centerShift);
 
+// The same for scenery that never moves: very large boxes are made of their surface triangles,
+// which rays and convex contacts meet exactly.
+btCollisionShape* makeStaticShape(const Collider& c, glm::vec3 scale, ShapeStore& store, glm::vec3& centerShift);
+
 inline btVector3 toBt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
 inline glm::vec3 toGlm(const btVector3& v) { return {float(v.x()), float(v.y()), float(v.z())}; }
 inline btQuaternion toBt(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }

@@ -127,14 +127,14 @@ TEST_F(PhysicsFixture, KinematicBodyStopsWhereItIsAndResumesWhenSwitchedBack) {
 TEST_F(PhysicsFixture, KinematicBodyMovedByCodePushesDynamicBodies) {
     ground();
     GameObject* crate = box("Crate", {0, 0.5f, 0}, 50);
-    GameObject* pusher = box("Pusher", {-3, 0.6f, 0}, 500);
+    GameObject* pusher = box("Pusher", {-3, 0.5f, 0}, 500);
     pusher->getComponent<RigidBody>()->setKinematic(true);
     for (int i = 0; i < 60; ++i) {
         pusher->transform().localPosition.x += 0.05f;
         w.frame();
     }
     EXPECT_GT(crate->transform().position().x, 0.5f);
-    EXPECT_EQ(crate->getComponent<Probe>()->collisions.size(), 2u); // ground, then the pusher
+    EXPECT_EQ(crate->getComponent<Probe>()->collisions, (std::vector<std::string>{"Ground/ground", "Pusher/Untagged"}));
 }
 
 TEST_F(PhysicsFixture, CollidersOnChildrenFormOneCompoundBody) {

@@ -1,0 +1,334 @@
+#include "platform/Audio.hpp"
+#include "platform/Install.hpp"
+#include "platform/physics/TruckRig.hpp"
+#include "support/TestWorld.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+using namespace platform;
+
+namespace {
+
+constexpr double step = 0.02; // one fixed step per frame keeps these runs short
+
+struct VehicleFixture : ::testing::Test {
+    testing_support::TestWorld w;
+    Input& in = w.engine.input();
+    VehicleFixture() { installPhysics(w.engine); }
+
+    // Runs until the predicate holds or the time is up; returns the time taken (or -1).
+    template <class F>
+    double runUntil(F done, double limit, double dt = step) {
+        for (double t = 0; t < limit; t += dt) {
+            w.frame(dt);
+            if (done()) return t + dt;
+        }
+        return -1;
+    }
+    void touch(int finger, TouchPhase phase, glm::vec2 gui) {
+        in.injectTouch(finger, phase, {gui.x, float(w.engine.screenHeight) - gui.y});
+    }
+};
+
+TEST_F(VehicleFixture, LoadedTruckPullsAwayAndTopsOutLikeAHeavyTruck) {
+    truck_rig::flatGround(w.engine);
+    auto t = truck_rig::makeTruck(w.engine, {0, 0, 0});
+    w.seconds(1.0, step);
+    in.injectAxis("Vertical", 1.0f);
+    const double to50 = runUntil([&] { return t.vehicle->speedKmh() >= 50.0f; }, 30.0);
+    runUntil([] { return false; }, 70.0);
+    const float top = t.vehicle->speedKmh();
+    std::printf("[figures] 0-50 km/h: %.2f s, top speed after 70 s: %.1f km/h\n", to50, top);
+    EXPECT_GE(to50, 8.0);
+    EXPECT_LE(to50, 15.0);
+    EXPECT_GE(top, 70.0f);
+    EXPECT_LE(top, 95.0f);
+    EXPECT_EQ(t.vehicle->gear(), int(t.vehicle->gearRatios.size()));
+    for (auto* log : t.logs) EXPECT_GT(log->transform().position().y, 1.5f) << log->name << " fell off";
+}
+
+TEST_F(VehicleFixture, FullBrakesFromFiftyStopWithinFortyMetres) {
+    truck_rig::flatGround(w.engine);
+    auto t = truck_rig::makeTruck(w.engine, {0, 0, 0});
+    w.seconds(1.0, step);
+    in.injectAxis("Vertical", 1.0f);
+    ASSERT_GT(runUntil([&] { return t.vehicle->speedKmh() >= 50.0f; }, 30.0), 0.0);
+    const glm::vec3 from = t.position();
+    in.injectAxis("Vertical", -1.0f);
+    ASSERT_GT(runUntil([&] { return t.vehicle->speedKmh() < 0.5f; }, 20.0), 0.0);
+    const float distance = glm::length(t.position() - from);
+    std::printf("[figures] stop from 50 km/h: %.1f m\n", distance);
+    EXPECT_LT(distance, 40.0f);
+    // Held on: the brake pedal at a standstill now backs the truck up.
+    runUntil([] { return false; }, 3.0);
+    EXPECT_EQ(t.vehicle->gear(), -1);
+    EXPECT_LT(t.vehicle->speedKmh(), -1.0f);
+    // Gas while backing brakes first, then drives forward.
+    in.injectAxis("Vertical", 1.0f);
+    w.frame(step);
+    EXPECT_LT(t.vehicle->speedKmh(), 0.0f);
+    runUntil([] { return false; }, 4.0);
+    EXPECT_GE(t.vehicle->gear(), 1);
+    EXPECT_GT(t.vehicle->speedKmh(), 1.0f);
+}
+
+TEST_F(VehicleFixture, HeldOnATenPercentSlopeWithoutInputItDoesNotCreep) {
+    const float grade = 0.1f;
+    truck_rig::ramp(w.engine, grade);
+    const float pitch = std::atan(grade);
+    const glm::quat up = glm::angleAxis(-pitch, glm::vec3(1, 0, 0));
+    auto t = truck_rig::makeTruck(w.engine, up * glm::vec3(0, 0.05f, 60.0f), up);
+    w.seconds(1.0, step);
+    EXPECT_TRUE(t.vehicle->holding());
+    const glm::vec3 start = t.position();
+    w.seconds(10.0, step);
+    const float moved = glm::length(t.position() - start);
+    std::printf("[figures] creep on a 10%% slope in 10 s: %.2f cm\n", moved * 100.0f);
+    EXPECT_LT(moved, 0.05f);
+    // Facing downhill it holds as well.
+    for (auto* l : t.logs) w.engine.destroy(l);
+    w.engine.destroy(t.object);
+    w.frame(step);
+    const glm::quat down = up * glm::angleAxis(glm::radians(180.0f), glm::vec3(0, 1, 0));
+    auto t2 = truck_rig::makeTruck(w.engine, up * glm::vec3(0, 0.05f, 120.0f), down);
+    w.seconds(1.0, step);
+    const glm::vec3 start2 = t2.position();
+    w.seconds(10.0, step);
+    EXPECT_LT(glm::length(t2.position() - start2), 0.05f);
+}
+
+// Sees the pose that is drawn (interpolated) every frame.
+class DrawnPose : public Component {
+public:
+    std::vector<glm::vec3> seen;
+    glm::vec3 up{0.0f};
+    void lateUpdate() override {
+        seen.push_back(transform().position());
+        up = transform().up();
+    }
+};
+
+TEST_F(VehicleFixture, AtRestItNeitherJittersNorDrifts) {
+    truck_rig::flatGround(w.engine);
+    auto t = truck_rig::makeTruck(w.engine, {0, 0, 0});
+    auto* probe = t.object->addComponent<DrawnPose>();
+    w.seconds(3.0);
+    probe->seen.clear();
+    w.seconds(3.0);
+    glm::vec3 lo(1e9f), hi(-1e9f);
+    for (auto& p : probe->seen) {
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    const float spread = glm::length(hi - lo);
+    std::printf("[figures] drawn position spread at rest over 3 s: %.3f mm\n", spread * 1000.0f);
+    EXPECT_LT(spread, 0.001f);
+    EXPECT_GT(probe->up.y, 0.999f);
+}
+
+TEST_F(VehicleFixture, AHalfSecondFrameSpikeLeavesItOnItsWheels) {
+    truck_rig::flatGround(w.engine);
+    auto t = truck_rig::makeTruck(w.engine, {0, 0, 0});
+    w.seconds(1.0);
+    in.injectAxis("Vertical", 1.0f);
+    ASSERT_GT(runUntil([&] { return t.vehicle->speedKmh() >= 40.0f; }, 30.0, 1.0 / 60), 0.0);
+    in.injectAxis("Horizontal", 0.5f);
+    w.frame(0.5);
+    w.seconds(3.0);
+    EXPECT_GT(t.object->transform().up().y, 0.95f);
+    EXPECT_EQ(t.vehicle->wheelsOnGround(), 6);
+    for (auto* log : t.logs) EXPECT_GT(log->transform().position().y, 1.5f) << log->name << " fell off";
+}
+
+struct ModeCase {
+    const char* name;
+    bool tilt, wheel;
+};
+
+class SteeringModes : public VehicleFixture, public ::testing::WithParamInterface<ModeCase> {};
+
+// Right turns raise the heading (towards +x). Each mode's own control turns the truck, and
+// the controls of the other modes do not.
+TEST_P(SteeringModes, EachModeSteersWithItsOwnControl) {
+    const ModeCase mode = GetParam();
+    truck_rig::flatGround(w.engine);
+    auto t = truck_rig::makeTruck(w.engine, {0, 0, 0}, glm::quat(1, 0, 0, 0), false);
+    t.vehicle->useAccelerometerForSteer = mode.tilt;
+    t.vehicle->steeringWheelControl = mode.wheel;
+    in.injectTilt({0.2f, -0.98f, 0.0f}); // held at a slant when the mode begins: that is neutral
+    w.seconds(0.5);
+    in.injectAxis("Vertical", 0.6f);
+    ASSERT_GT(runUntil([&] { return t.vehicle->speedKmh() >= 20.0f; }, 20.0, 1.0 / 60), 0.0);
+    in.injectAxis("Vertical", 0.25f);
+    // Turning during one phase, measured once the steering has come back to centre.
+    auto turn = [&](auto act) {
+        const float before = t.heading();
+        act();
+        w.seconds(1.0);
+        return t.heading() - before;
+    };
+    EXPECT_NEAR(turn([] {}), 0.0f, 1.0f) << "steady neutral must not steer";
+    const float arrow = turn([&] {
+        touch(1, TouchPhase::Began, t.vehicle->rightRect.center());
+        w.seconds(1.0);
+        touch(1, TouchPhase::Ended, t.vehicle->rightRect.center());
+    });
+    const Rect r = t.vehicle->wheelRect;
+    const glm::vec2 c = r.center();
+    const float wheel = turn([&] {
+        // Grab the wheel at the top and drag it a quarter turn clockwise, then hold it there.
+        touch(2, TouchPhase::Began, c + glm::vec2(0, -0.4f * r.height));
+        w.frame();
+        for (int i = 1; i <= 10; ++i) {
+            const float a = glm::radians(9.0f * float(i));
+            touch(2, TouchPhase::Moved, c + 0.4f * r.height * glm::vec2(std::sin(a), -std::cos(a)));
+            w.frame();
+        }
+        if (mode.wheel) {
+            EXPECT_NEAR(t.vehicle->wheelAngle(), 90.0f, 1.0f);
+        }
+        w.seconds(1.0);
+        touch(2, TouchPhase::Ended, c);
+    });
+    const float tilt = turn([&] {
+        in.injectTilt({0.2f - 0.3f, -0.95f, 0.0f}); // to the left, beyond the dead zone
+        w.seconds(1.0);
+        in.injectTilt({0.2f, -0.98f, 0.0f});
+    });
+    const float keys = turn([&] {
+        in.injectAxis("Horizontal", 1.0f);
+        w.seconds(1.0);
+        in.injectAxis("Horizontal", 0.0f);
+    });
+    const bool buttons = !mode.tilt && !mode.wheel;
+    if (buttons) {
+        EXPECT_GT(arrow, 5.0f);
+    } else {
+        EXPECT_NEAR(arrow, 0.0f, 1.0f);
+    }
+    if (mode.wheel) {
+        EXPECT_GT(wheel, 3.0f);
+    } else if (mode.tilt) { // (in button mode the drag crosses the right arrow, in the wheel's corner)
+        EXPECT_NEAR(wheel, 0.0f, 1.0f);
+    }
+    if (mode.tilt) {
+        EXPECT_LT(tilt, -5.0f);
+    } else {
+        EXPECT_NEAR(tilt, 0.0f, 1.0f);
+    }
+    EXPECT_GT(keys, 5.0f) << "the keyboard steers in every mode";
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, SteeringModes,
+                         ::testing::Values(ModeCase{"Buttons", false, false}, ModeCase{"Wheel", false, true},
+                                           ModeCase{"Tilt", true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(VehicleFixture, TiltInsideTheDeadZoneDoesNotSteer) {
+    truck_rig::flatGround(w.engine);
+    auto t = truck_rig::makeTruck(w.engine, {0, 0, 0}, glm::quat(1, 0, 0, 0), false);
+    t.vehicle->useAccelerometerForSteer = true;
+    w.frame();
+    in.injectTilt({0.8f * t.vehicle->tiltDeadZone, -1.0f, 0.0f});
+    w.seconds(0.5);
+    EXPECT_EQ(t.vehicle->steer(), 0.0f);
+    in.injectTilt({t.vehicle->tiltDeadZone + 0.2f, -1.0f, 0.0f});
+    w.seconds(0.5);
+    EXPECT_GT(t.vehicle->steer(), 0.3f);
+}
+
+TEST_F(VehicleFixture, PedalsAndArrowsTakeSeveralFingersAtOnceAndAreDrawnPerMode) {
+    truck_rig::flatGround(w.engine);
+    auto t = truck_rig::makeTruck(w.engine, {0, 0, 0}, glm::quat(1, 0, 0, 0), false);
+    w.seconds(0.5);
+    touch(3, TouchPhase::Began, t.vehicle->gasRect.center());
+    touch(4, TouchPhase::Began, t.vehicle->leftRect.center());
+    w.seconds(4.0);
+    EXPECT_GT(t.vehicle->speedKmh(), 10.0f);
+    EXPECT_LT(t.vehicle->steer(), -0.9f);
+    EXPECT_LT(t.heading(), -3.0f);
+    auto labels = [&] {
+        std::vector<std::string> out;
+        for (auto& c : w.engine.gui().drawn().cmds)
+            if (c.kind == DrawKind::Text) out.push_back(c.text);
+        return out;
+    };
+    EXPECT_EQ(labels(), (std::vector<std::string>{"GAS", "BRAKE", "<", ">"}));
+    t.vehicle->steeringWheelControl = true;
+    w.frame();
+    EXPECT_EQ(labels(), (std::vector<std::string>{"GAS", "BRAKE"}));
+    bool wheelDrawn = false;
+    for (auto& c : w.engine.gui().drawn().cmds) wheelDrawn |= c.texture == VehiclePhysics::wheelTexture();
+    EXPECT_TRUE(wheelDrawn);
+}
+
+TEST_F(VehicleFixture, AutopilotReplacesThePlayersInputAndCanControlOffIgnoresBoth) {
+    truck_rig::flatGround(w.engine);
+    auto t = truck_rig::makeTruck(w.engine, {0, 0, 0}, glm::quat(1, 0, 0, 0), false);
+    w.seconds(0.5);
+    in.injectAxis("Vertical", -1.0f); // the player brakes; the driver wins
+    t.vehicle->setAutopilot(true);
+    t.vehicle->autopilotThrottle = 1.0f;
+    t.vehicle->autopilotSteer = 1.0f;
+    w.seconds(3.0, step);
+    EXPECT_GT(t.vehicle->speedKmh(), 10.0f);
+    EXPECT_GT(t.heading(), 3.0f);
+    t.vehicle->canControl = false;
+    w.frame(step);
+    const float coasting = t.vehicle->speedKmh();
+    w.seconds(3.0, step);
+    EXPECT_LT(t.vehicle->speedKmh(), coasting); // no drive
+    EXPECT_EQ(t.vehicle->throttle(), 0.0f);
+}
+
+TEST_F(VehicleFixture, EngineSoundFollowsTheRevsAndResetPutsItUpright) {
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = "engine";
+    clip->samples.assign(4410, 0);
+    Audio::registerClip(clip);
+    truck_rig::flatGround(w.engine);
+    auto t = truck_rig::makeTruck(w.engine, {0, 0, 0}, glm::quat(1, 0, 0, 0), false);
+    auto* src = t.object->addComponent<AudioSource>();
+    w.seconds(0.5);
+    EXPECT_TRUE(src->isPlaying());
+    EXPECT_EQ(src->clip, clip);
+    const float idlePitch = src->pitch;
+    in.injectAxis("Vertical", 1.0f);
+    w.seconds(3.0);
+    EXPECT_GT(t.vehicle->engineRpm(), 1200.0f);
+    EXPECT_GT(src->pitch, idlePitch + 0.2f);
+    in.injectAxis("Vertical", 0.0f);
+    // On its side, then reset: upright, still, on its wheels.
+    t.body->teleport(t.position() + glm::vec3(0, 2, 0), glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1)));
+    w.seconds(2.0);
+    EXPECT_LT(t.object->transform().up().y, 0.5f);
+    t.vehicle->reset();
+    w.seconds(2.0);
+    EXPECT_GT(t.object->transform().up().y, 0.99f);
+    EXPECT_EQ(t.vehicle->wheelsOnGround(), 6);
+    EXPECT_LT(std::fabs(t.vehicle->speedKmh()), 0.5f);
+}
+
+TEST_F(VehicleFixture, WheelVisualsTurnWithTheSteeringAndSpinWithTheRoad) {
+    truck_rig::flatGround(w.engine);
+    auto t = truck_rig::makeTruck(w.engine, {0, 0, 0}, glm::quat(1, 0, 0, 0), false);
+    GameObject* front = t.vehicle->wheels[0].visual.get();
+    GameObject* rear = t.vehicle->wheels[4].visual.get();
+    in.injectAxis("Horizontal", 1.0f);
+    w.seconds(1.0);
+    const glm::vec3 fwd = front->transform().localRotation * glm::vec3(0, 0, 1);
+    EXPECT_GT(fwd.x, 0.3f); // the front wheel points right
+    const glm::vec3 rearFwd = rear->transform().localRotation * glm::vec3(0, 0, 1);
+    EXPECT_NEAR(rearFwd.x, 0.0f, 1e-4f);
+    in.injectAxis("Horizontal", 0.0f);
+    in.injectAxis("Vertical", 1.0f);
+    const glm::quat before = rear->transform().localRotation;
+    w.seconds(0.3);
+    EXPECT_LT(std::fabs(glm::dot(before, rear->transform().localRotation)), 0.9999f);
+    // Sprung: the wheel sits below its mount by the suspension's length.
+    EXPECT_NEAR(rear->transform().localPosition.y, 0.55f, 0.1f);
+}
+
+} // namespace
