@@ -1,6 +1,5 @@
 #include "platform/ads/SimulatedAdNetwork.hpp"
 
-#include "platform/Audio.hpp"
 #include "platform/Input.hpp"
 #include "platform/Random.hpp"
 
@@ -41,20 +40,14 @@ std::shared_ptr<FullScreenAd> makeAd(FullScreenFormat f, const std::string& unit
 SimulatedAdNetwork::SimulatedAdNetwork(Engine& engine, AdNetworkSettings s) : settings(s), engine_(engine) {}
 
 SimulatedAdNetwork::~SimulatedAdNetwork() {
-    if (cover_) coverAudio(false);
+    if (cover_) cover(false);
 }
 
-void SimulatedAdNetwork::coverAudio(bool covered) {
-    if (covered) {
-        engine_.suspend();
-        // Only a pause of our own is lifted again; one of the app's (background) stays.
-        pausedAudio_ = !Audio::systemPaused();
-        if (pausedAudio_) Audio::setSystemPaused(true);
-        return;
-    }
-    engine_.resume();
-    if (pausedAudio_) Audio::setSystemPaused(false);
-    pausedAudio_ = false;
+void SimulatedAdNetwork::cover(bool covered) {
+    // The game stands still behind the ad, as a covered app does; the audio system holds its
+    // sound while the engine is suspended.
+    if (covered) engine_.suspend();
+    else engine_.resume();
 }
 
 SimulatedAdNetwork* SimulatedAdNetwork::current() {
@@ -191,7 +184,7 @@ void SimulatedAdNetwork::show(const std::shared_ptr<FullScreenAd>& ad, std::func
     coverLeft_ = settings.duration;
     coverCountdownDone_ = false;
     coverClicked_ = false;
-    coverAudio(true); // the game stands still and falls silent behind the ad, as a covered app does
+    cover(true);
     publishRegions();
     post(0.0, [ad] {
         if (!ad->destroyed_ && ad->onAdFullScreenContentOpened) ad->onAdFullScreenContentOpened();
@@ -210,7 +203,7 @@ void SimulatedAdNetwork::destroyFullScreen(FullScreenAd& ad) {
     // Released while on screen: it leaves without events and the game goes on.
     cover_.reset();
     coverReward_ = nullptr;
-    coverAudio(false);
+    cover(false);
     publishRegions();
 }
 
@@ -219,7 +212,7 @@ bool SimulatedAdNetwork::closeFullScreenAd() {
     auto ad = std::move(cover_);
     cover_.reset();
     coverReward_ = nullptr;
-    coverAudio(false);
+    cover(false);
     publishRegions();
     post(0.0, [ad] {
         if (!ad->destroyed_ && ad->onAdFullScreenContentClosed) ad->onAdFullScreenContentClosed();
@@ -285,9 +278,9 @@ bool SimulatedAdNetwork::tapCloseButton() {
     if (!cover_) return false;
     const ScreenBox x = closeButton();
     const glm::vec2 centre = x.pos + x.size * 0.5f;
-    tapAt_ = {centre.x, float(engine_.screenHeight) - centre.y};
-    engine_.input().injectTouch(0, TouchPhase::Began, tapAt_);
-    releaseTap_ = true;
+    const glm::vec2 screen{centre.x, float(engine_.screenHeight) - centre.y};
+    engine_.input().injectTouch(0, TouchPhase::Began, screen);
+    engine_.input().injectTouch(0, TouchPhase::Ended, screen); // lifts in the frame after
     return true;
 }
 
@@ -308,12 +301,6 @@ void SimulatedAdNetwork::afterInput() {
     const float dt = engine_.unscaledDeltaTime();
     now_ += double(dt);
     handlePress();
-    if (releaseTap_) {
-        // The finger of a scripted tap lifts within the frame it went down in; the game is
-        // suspended under the ad, so nothing but the ad sees it.
-        engine_.input().injectTouch(0, TouchPhase::Ended, tapAt_);
-        releaseTap_ = false;
-    }
     tickCountdown(dt);
     deliverDue();
     publishRegions();

@@ -99,7 +99,7 @@ private:
     AdValue paidValue(std::int64_t lowMicros, std::int64_t highMicros);
     void failToOpen(const std::shared_ptr<FullScreenAd>& ad, int code, const std::string& message);
     void publishRegions();
-    void coverAudio(bool covered); // suspend the game and its sound while an ad covers it, or lift that
+    void cover(bool covered); // suspend the game while an ad covers it, or lift that
     void drawBanner(DrawList& out, const BannerView& view) const;
     void drawFullScreen(DrawList& out) const;
 
@@ -115,9 +115,6 @@ private:
     double coverLeft_ = 0;
     bool coverCountdownDone_ = false;
     bool coverClicked_ = false;
-    bool pausedAudio_ = false;
-    bool releaseTap_ = false;
-    glm::vec2 tapAt_{0.0f}; // screen pixels, y up
     int responses_ = 0;
 };
 

@@ -1,7 +1,6 @@
 // The simulated ad network behind AdSdk: settings, delivery on the frame loop, creative sizes
 // and places, full-screen ads covering and suspending the game, and taps on the creatives.
 #include "ads/AdsFixture.hpp"
-#include "platform/Audio.hpp"
 #include "platform/DrawList.hpp"
 #include "platform/Random.hpp"
 #include "platform/ScriptHooks.hpp"
@@ -216,7 +215,6 @@ TEST(SimulatedAdNetwork, FullScreenAdSuspendsTheGameCountsDownRewardsAndClosesIt
     EXPECT_TRUE(events.seen.empty()); // nothing inside the call
     w.frame();
     EXPECT_TRUE(w.engine.suspended());
-    EXPECT_TRUE(Audio::systemPaused());
     EXPECT_EQ(w.net().fullScreenAdOnScreen(), ad.get());
     const int before = counter->updates;
     const double gameTime = w.engine.time();
@@ -227,7 +225,6 @@ TEST(SimulatedAdNetwork, FullScreenAdSuspendsTheGameCountsDownRewardsAndClosesIt
     w.seconds(0.6);
     EXPECT_TRUE(rewarded);
     EXPECT_FALSE(w.engine.suspended());
-    EXPECT_FALSE(Audio::systemPaused());
     EXPECT_EQ(w.net().fullScreenAdOnScreen(), nullptr);
     w.frames(2);
     EXPECT_GT(counter->updates, before);
@@ -281,6 +278,7 @@ TEST(SimulatedAdNetwork, WithoutAutocloseTheAdStaysAfterItsRewardUntilClosed) {
     EXPECT_EQ(closeAd->run({}), ""); // a tap on the close button, seen by the next frame
     w.frame();
     EXPECT_FALSE(w.engine.suspended());
+    w.frame();
     EXPECT_TRUE(w.engine.input().touches().empty()); // the finger lifted again
     EXPECT_FALSE(w.engine.input().getMouseButton(0));
     EXPECT_NE(closeAd->run({}), ""); // nothing left on screen
