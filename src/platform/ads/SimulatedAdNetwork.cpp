@@ -241,7 +241,7 @@ void SimulatedAdNetwork::handlePress() {
     Input& in = engine_.input();
     const float h = float(engine_.screenHeight);
     for (const Touch& t : in.touches())
-        if (t.phase == TouchPhase::Began) pressAt({t.position.x, h - t.position.y});
+        if (t.phase == TouchPhase::Began || in.touchBeganThisFrame(t.fingerId)) pressAt({t.position.x, h - t.position.y});
     if (in.mouseDeviceDown()) pressAt({in.mousePosition().x, h - in.mousePosition().y});
 }
 
@@ -280,7 +280,7 @@ bool SimulatedAdNetwork::tapCloseButton() {
     const glm::vec2 centre = x.pos + x.size * 0.5f;
     const glm::vec2 screen{centre.x, float(engine_.screenHeight) - centre.y};
     engine_.input().injectTouch(0, TouchPhase::Began, screen);
-    engine_.input().injectTouch(0, TouchPhase::Ended, screen); // lifts in the frame after
+    engine_.input().injectTouch(0, TouchPhase::Ended, screen);
     return true;
 }
 

@@ -278,7 +278,6 @@ TEST(SimulatedAdNetwork, WithoutAutocloseTheAdStaysAfterItsRewardUntilClosed) {
     EXPECT_EQ(closeAd->run({}), ""); // a tap on the close button, seen by the next frame
     w.frame();
     EXPECT_FALSE(w.engine.suspended());
-    w.frame();
     EXPECT_TRUE(w.engine.input().touches().empty()); // the finger lifted again
     EXPECT_FALSE(w.engine.input().getMouseButton(0));
     EXPECT_NE(closeAd->run({}), ""); // nothing left on screen
