@@ -66,17 +66,20 @@ void SDLCALL pitchEffect(int, void* stream, int len, void* udata) {
 }
 
 // Linear resampling of a mono clip by a rate ratio (wrapping at the end, which suits loops
-// and is silent for one-shots that end in silence).
+// and is silent for one-shots that end in silence). Music at half the mixer's rate takes a
+// few ms when first played.
 std::vector<std::int16_t> resample(const std::vector<std::int16_t>& in, double step) {
     if (in.empty()) return {};
     const std::size_t n = std::max<std::size_t>(1, std::size_t(std::llround(double(in.size()) / step)));
     std::vector<std::int16_t> out(n);
+    const std::size_t last = in.size() - 1;
     for (std::size_t i = 0; i < n; ++i) {
         const double x = double(i) * step;
-        const std::size_t a = std::size_t(x) % in.size();
-        const std::size_t b = (a + 1) % in.size();
-        const double f = x - std::floor(x);
-        out[i] = std::int16_t(std::lrint(double(in[a]) + (double(in[b]) - double(in[a])) * f));
+        std::size_t a = std::size_t(x);
+        const float f = float(x - double(a));
+        if (a > last) a = last;
+        const float s0 = in[a], s1 = in[a == last ? 0 : a + 1];
+        out[i] = std::int16_t(std::lrint(s0 + (s1 - s0) * f));
     }
     return out;
 }

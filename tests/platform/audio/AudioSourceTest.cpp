@@ -90,6 +90,7 @@ TEST_F(MixerAudio, SourceStartedDuringTheListenerPauseStaysHeldUnlessExempt) {
     click->play();
     EXPECT_EQ(state(music), State::Held) << "playing a chunk unpauses its channel; the source must hold it";
     EXPECT_EQ(state(click), State::Sounding);
+    EXPECT_EQ(Mix_Volume(channel(music), -1), MIX_MAX_VOLUME) << "a held start keeps its volume for the resume";
     // Restarting a held source keeps it held.
     music->play();
     EXPECT_EQ(state(music), State::Held);
@@ -178,6 +179,17 @@ TEST_F(MixerAudio, ManyVoicesAtOnceGetTheirOwnChannels) {
     EXPECT_GE(mixer->channelCount(), n);
     s->stop();
     for (int c : channels) EXPECT_FALSE(Mix_Playing(c));
+}
+
+TEST_F(MixerAudio, VolumeReachesTheChannel) {
+    auto* music = source("BGSound", "menu_music", true);
+    music->volume = 0.5f;
+    music->play();
+    EXPECT_EQ(Mix_Volume(channel(music), -1), MIX_MAX_VOLUME / 2);
+    music->setVolume(0.25f);
+    EXPECT_EQ(Mix_Volume(channel(music), -1), MIX_MAX_VOLUME / 4);
+    music->setVolume(3.0f); // beyond full scale is full scale
+    EXPECT_EQ(Mix_Volume(channel(music), -1), MIX_MAX_VOLUME);
 }
 
 TEST_F(MixerAudio, StopAndDisableSilenceTheSource) {
