@@ -127,7 +127,10 @@ void Audio::resetStatics() {
 }
 
 void Audio::refreshAll() {
-    for (auto* s : state().sources) s->applyPause();
+    for (auto* s : state().sources) {
+        s->syncSettings();
+        s->applyPause();
+    }
 }
 
 bool AudioSource::heldByPause() const {
@@ -148,6 +151,14 @@ void AudioSource::play() {
     voice_ = -1;
     if (!clip) return;
     voice_ = dev.play(*clip, volume, pitch, loop, heldByPause());
+    appliedVolume_ = volume;
+    appliedPitch_ = pitch;
+}
+
+void AudioSource::syncSettings() {
+    if (voice_ < 0) return;
+    if (volume != appliedVolume_) setVolume(volume);
+    if (pitch != appliedPitch_) setPitch(pitch);
 }
 
 void AudioSource::stop() {
@@ -173,12 +184,12 @@ bool AudioSource::isPlaying() const {
 }
 
 void AudioSource::setPitch(float p) {
-    pitch = p;
+    pitch = appliedPitch_ = p;
     if (voice_ >= 0) Audio::device().setPitch(voice_, p);
 }
 
 void AudioSource::setVolume(float v) {
-    volume = v;
+    volume = appliedVolume_ = v;
     if (voice_ >= 0) Audio::device().setVolume(voice_, v);
 }
 

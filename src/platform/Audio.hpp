@@ -55,18 +55,22 @@ public:
     // The audio system mirrors Engine::suspended() here every frame (focus loss, background,
     // a full-screen ad on top); it counts as a system pause without touching the flag above.
     static void setSuspended(bool suspended);
-    static void refreshAll(); // re-apply the pause rules to every source
+    static void refreshAll(); // re-apply the pause rules and settings to every source
     // Process-start values: listener and system pause off. Device and clips stay.
     static void resetStatics();
 };
 
+// A source's settings may be written directly, as game code does: volume, pitch and
+// ignoreListenerPause then reach its playing voices at the end of the frame (the setters
+// apply them at once). Pitch follows live on looping clips; a one-shot keeps the pitch it
+// started with.
 class AudioSource : public Component {
 public:
     ClipRef clip;
-    float volume = 1.0f;
-    float pitch = 1.0f;
+    float volume = 1.0f; // 0..1
+    float pitch = 1.0f;  // playback speed; "engine" is made for 0.6..2.0
     bool loop = false;
-    bool playOnAwake = false;
+    bool playOnAwake = false; // play when enabled
     bool ignoreListenerPause = false;
 
     void play();
@@ -89,8 +93,12 @@ public:
     void applyPause();
 
 private:
+    friend class Audio;
+    void syncSettings(); // volume and pitch written as fields since they were last applied
+
     int voice_ = -1;
     std::vector<int> oneShots_;
+    float appliedVolume_ = 1.0f, appliedPitch_ = 1.0f;
 };
 
 } // namespace platform

@@ -9,7 +9,8 @@ namespace platform {
 namespace {
 
 // Holds the game's audio while the engine is suspended (focus lost, app in the background,
-// a full-screen ad on top) and closes the sound card with the engine.
+// a full-screen ad on top), applies source settings once a frame, and closes the sound card
+// with the engine.
 class AudioSystem : public EngineSystem {
 public:
     AudioSystem(Engine& engine, const AudioDevice* installed) : engine_(engine), installed_(installed) {}
@@ -18,6 +19,9 @@ public:
         if (installed_ && &Audio::device() == installed_) Audio::setDevice(nullptr);
     }
     void afterInput() override { Audio::setSuspended(engine_.suspended()); }
+    // Settings that game code wrote as fields this frame (a source told to ignore the pause
+    // during a GUI pass, the engine's pitch) reach the mixer before the next frame.
+    void endFrame() override { Audio::refreshAll(); }
 
 private:
     Engine& engine_;

@@ -228,6 +228,7 @@ void MixerDevice::setPitch(int voice, float pitch) {
 void MixerDevice::setPaused(int voice, bool paused) {
     const int ch = channelOf(voice);
     if (ch < 0) return;
+    if (paused == (Mix_Paused(ch) != 0)) return; // applied every frame: skip what holds already
     if (paused) Mix_Pause(ch);
     else Mix_Resume(ch);
 }

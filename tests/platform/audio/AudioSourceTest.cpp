@@ -190,6 +190,22 @@ TEST_F(MixerAudio, VolumeReachesTheChannel) {
     EXPECT_EQ(Mix_Volume(channel(music), -1), MIX_MAX_VOLUME / 4);
     music->setVolume(3.0f); // beyond full scale is full scale
     EXPECT_EQ(Mix_Volume(channel(music), -1), MIX_MAX_VOLUME);
+    music->volume = 0.5f; // written as a field: applied at the end of the frame
+    world.frame();
+    EXPECT_EQ(Mix_Volume(channel(music), -1), MIX_MAX_VOLUME / 2);
+}
+
+TEST_F(MixerAudio, ExemptionWrittenAsAFieldTakesEffectByTheEndOfTheFrame) {
+    // The level's end pauses the listener, then lets the music play on, in one GUI pass.
+    auto* music = source("BGSound", "game_music", true);
+    music->play();
+    Audio::setListenerPaused(true);
+    music->ignoreListenerPause = true;
+    world.frame();
+    EXPECT_EQ(state(music), State::Sounding);
+    music->ignoreListenerPause = false;
+    world.frame();
+    EXPECT_EQ(state(music), State::Held);
 }
 
 TEST_F(MixerAudio, StopAndDisableSilenceTheSource) {
@@ -238,7 +254,8 @@ TEST_F(MixerAudio, PitchOfALoopChangesItsFrequencyWhilePlaying) {
     const double base = measure();
     engineSound->setPitch(1.5f);
     const double raised = measure();
-    engineSound->setPitch(0.6f);
+    engineSound->pitch = 0.6f; // as a field, the way a vehicle writes it each frame
+    world.frame();
     const double lowered = measure();
     Mix_UnregisterAllEffects(MIX_CHANNEL_POST);
     EXPECT_NEAR(base, 441.0, 20.0);
