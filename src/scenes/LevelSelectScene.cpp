@@ -4,6 +4,11 @@
 #include "menus/is_daily_deal_present.hpp"
 #include "scenes/menu/MenuArt.hpp"
 #include "scenes/menu/MenuStyle.hpp"
+#include "scenes/menu/TruckInfoPanel.hpp"
+
+#include "platform/PrefStore.hpp"
+
+#include <algorithm>
 
 namespace game {
 using namespace platform;
@@ -12,32 +17,55 @@ using namespace game::menu;
 namespace {
 
 constexpr int levelCount = 8;
-constexpr float tile = 160.0f, gap = 34.0f;
+constexpr float gap = 22.0f;
 
-void levelButton(GameObject* grid, LevelSelector* map, int level) {
-    const int col = (level - 1) % 4, row = (level - 1) / 4;
-    const glm::vec2 pos{(float(col) - 1.5f) * (tile + gap), (float(row) - 0.5f) * (tile + gap)};
-    ButtonStyle style{row == 0 ? palette::orange : palette::red, "", std::to_string(level), 72};
+// The grid keeps to the left of the medium-rectangle ad, which opens at the bottom right
+// and takes up to half the width on 4:3 screens: four columns on 16:9 and wider, three
+// smaller ones otherwise.
+int columnsFor(float aspect) { return aspect >= 1.7f ? 4 : 3; }
+float tileFor(int columns) { return columns == 4 ? 146.0f : 130.0f; }
+
+void levelButton(GameObject* grid, LevelSelector* map, int level, int columns) {
+    const float tile = tileFor(columns);
+    const int col = (level - 1) % columns, row = (level - 1) / columns;
+    const glm::vec2 pos{float(col) * (tile + gap), float(row) * (tile + gap)};
+    const glm::vec4 colors[] = {palette::orange, palette::red, palette::purple};
+    ButtonStyle style{colors[std::min(row, 2)], "", std::to_string(level), 68};
     style.rounding = 30;
-    auto* b = button(grid, "Level" + std::to_string(level), map, "Goto_Level_X", level, style, centered(pos, {tile, tile}));
+    auto* b = button(grid, "Level" + std::to_string(level), map, "Goto_Level_X", level, style, at({0, 0}, pos, {tile, tile}));
     map->ButtonsAll.push_back(b);
     auto* face = &b->gameObject();
-    title(face, "Caption", "LEVEL", 22, palette::cream, at({0.5f, 1}, {0, -14}, {tile, 28}));
+    title(face, "Caption", "LEVEL", 22, palette::cream, at({0.5f, 1}, {0, -12}, {tile, 28}));
     auto* lock = image(face, "Lock", buttonFace({tile, tile}, 30), {0.08f, 0.07f, 0.06f, 0.72f}, centered({0, 0}, {tile, tile}));
-    image(lock, "Padlock", art("lock"), palette::cream, centered({0, -6}, {78, 78}));
+    image(lock, "Padlock", art("lock"), palette::cream, centered({0, -6}, {74, 74}));
     map->Locks.push_back(lock);
 }
 
-GameObject* loadingSign(GameObject* ui) {
+GameObject* loadingSign(GameObject* ui, glm::vec2 gridCentre) {
     auto* sign = fullGroup(ui, "LoadingSign");
-    fullImage(sign, "Backdrop", 0, palette::dim, true);
-    auto* spinner = image(sign, "Spinner", art("spinner"), palette::white, centered({0, -30}, {120, 120}));
+    fullImage(sign, "Backdrop", 0, {0, 0, 0, 0.72f}, true);
+    auto* spinner = image(sign, "Spinner", art("spinner"), palette::white, at({0, 0}, gridCentre - glm::vec2(60, 110), {120, 120}));
     auto* turn = sign->addComponent<is_daily_deal_present>();
     turn->wheel = spinner;
     turn->RotateSpeed = 300;
-    title(sign, "Text", "Loading level...", 40, palette::white, centered({0, 70}, {600, 56}));
-    title(sign, "Hint", "Keep the logs on the truck and watch the traffic!", 26, palette::cream, centered({0, 120}, {900, 40}));
+    title(sign, "Text", "Loading level...", 40, palette::white, at({0, 0}, gridCentre + glm::vec2(-300, 30), {600, 56}));
+    title(sign, "Hint", "Keep the logs on the truck and mind the traffic!", 24, palette::cream,
+          at({0, 0}, gridCentre + glm::vec2(-330, 90), {660, 36}));
     return sign; // shown until the level map starts
+}
+
+// The truck the player is taking, top right above the ad's corner.
+void chosenTruck(GameObject* ui) {
+    auto* card = image(ui, "ChosenTruck", buttonFace({380, 140}, 24), {0.1f, 0.08f, 0.05f, 0.7f}, at({1, 0}, {-24, 124}, {380, 140}));
+    image(card, "Badge", art("truck_badge"), palette::white, at({0, 0.5f}, {8, 0}, {150, 100}));
+    label(card, "Heading", "YOUR TRUCK", 22, palette::yellow, at({0, 0}, {170, 26}, {200, 30}), TextAlign::Left);
+    const std::string chosen = PrefStore::readString("PlayerCar");
+    int index = 0;
+    for (int i = 0; i < 4; ++i)
+        if (chosen == "Truck" + std::to_string(i + 1)) index = i;
+    label(card, "Name", TruckInfoPanel::info(index).name, 28, palette::white, at({0, 0}, {170, 60}, {200, 36}), TextAlign::Left);
+    label(card, "Reward", "+" + std::to_string(TruckInfoPanel::info(index).rewardCoins) + " coins a level", 20, palette::cream,
+          at({0, 0}, {170, 98}, {200, 28}), TextAlign::Left);
 }
 
 } // namespace
@@ -50,18 +78,22 @@ void buildLevelSelectScene(Engine& engine) {
     auto* ui = canvas(engine, "LevelSelectCanvas");
     auto* map = ui->addComponent<LevelSelector>();
     fullImage(ui, "Background", art("map_bg"), palette::white);
-    image(ui, "TopShade", 0, {0, 0, 0, 0.25f}, at({0.5f, 0}, {0, 0}, {4000, 130}));
-    title(ui, "Title", "SELECT LEVEL", 48, palette::white, at({0.5f, 0}, {0, 66}, {700, 60}));
     ButtonStyle back{palette::orange, "back"};
     back.round = true;
     button(ui, "Back", map, "BackToMenu", back, at({0, 0}, {24, 20}, {90, 90}));
+    title(ui, "Title", "SELECT LEVEL", 46, palette::white, at({0, 0}, {40, 118}, {600, 58}), TextAlign::Left);
+    chosenTruck(ui);
 
-    // The grid sits a little left of centre: the medium-rectangle ad shows at the bottom right.
-    auto* board = image(ui, "Board", cardFace({4 * tile + 5 * gap, 2 * tile + 3 * gap + 20}), {0.2f, 0.13f, 0.07f, 0.55f},
-                        centered({-90, 50}, {4 * tile + 5 * gap, 2 * tile + 3 * gap + 20}));
-    auto* grid = group(board, "Grid", centered({0, 0}, {4 * tile + 3 * gap, 2 * tile + gap}));
-    for (int level = 1; level <= levelCount; ++level) levelButton(grid, map, level);
-    map->LoadingSign = loadingSign(ui);
+    const float aspect = float(Screen::width()) / float(std::max(1, Screen::height()));
+    const int columns = columnsFor(aspect);
+    const int rows = (levelCount + columns - 1) / columns;
+    const float tile = tileFor(columns);
+    const glm::vec2 gridSize{float(columns) * tile + float(columns - 1) * gap, float(rows) * tile + float(rows - 1) * gap};
+    const glm::vec2 gridAt{40, 190};
+    image(ui, "Board", cardFace(gridSize + glm::vec2(36)), {0.2f, 0.13f, 0.07f, 0.55f}, at({0, 0}, gridAt - glm::vec2(18), gridSize + glm::vec2(36)));
+    auto* grid = group(ui, "Grid", at({0, 0}, gridAt, gridSize));
+    for (int level = 1; level <= levelCount; ++level) levelButton(grid, map, level, columns);
+    map->LoadingSign = loadingSign(ui, gridAt + gridSize * 0.5f);
 }
 
 } // namespace game

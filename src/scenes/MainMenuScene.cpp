@@ -34,62 +34,65 @@ void roundButton(GameObject* parent, const std::string& name, Component* target,
         title(parent, name + "Label", caption, 24, palette::white, at(p.anchor, p.pos + glm::vec2(0, p.size.y * 0.5f + 22), {160, 32}));
 }
 
+// Layout: the top-centre banner stays free (it is about 600 x 105 canvas units on any
+// landscape screen), and so does the bottom-right corner where the medium rectangle opens
+// with the exit box.
 GameObject* menuPanel(GameObject* ui, MainMenuCanvasScript* menu) {
     auto* panel = fullGroup(ui, "MainMenuPanel");
-    image(panel, "Logo", art("logo"), palette::white, at({0, 0}, {24, 16}, {360, 211}));
 
-    // Top right: settings-like round buttons and the exit.
-    auto* on = group(panel, "soundOn", at({1, 0}, {-130, 20}, {90, 90}));
+    // Top left: privacy and the sound switch; top right: quit.
+    roundButton(panel, "Privacy", menu, "OnPrivacyPolicyLinkClick", "privacy", palette::teal, "", at({0, 0}, {24, 20}, {90, 90}));
+    auto* on = group(panel, "soundOn", at({0, 0}, {124, 20}, {90, 90}));
     roundButton(on, "SoundOnButton", menu, "Sound", "sound_on", palette::blue, "", centered({0, 0}, {90, 90}));
-    auto* off = group(panel, "soundOff", at({1, 0}, {-130, 20}, {90, 90}));
+    auto* off = group(panel, "soundOff", at({0, 0}, {124, 20}, {90, 90}));
     roundButton(off, "SoundOffButton", menu, "Sound", "sound_off", {0.55f, 0.58f, 0.62f, 1}, "", centered({0, 0}, {90, 90}));
     menu->soundOn = on;
     menu->soundOff = off;
-    roundButton(panel, "Privacy", menu, "OnPrivacyPolicyLinkClick", "privacy", palette::teal, "", at({1, 0}, {-236, 20}, {90, 90}));
     roundButton(panel, "Quit", menu, "QuitBtn", "exit", palette::red, "", at({1, 0}, {-24, 20}, {90, 90}));
 
-    // Centre: Play, with the social row under it.
-    const glm::vec2 playSize{380, 132};
-    ButtonStyle play{palette::green, "play", "PLAY", 58};
+    // Centre column under the banner: logo, Play, the social row.
+    image(panel, "Logo", art("logo"), palette::white, at({0.5f, 0}, {0, 112}, {300, 176}));
+    const glm::vec2 playSize{360, 120};
+    ButtonStyle play{palette::green, "play", "PLAY", 56};
     play.rounding = 40;
-    auto* playButton = button(panel, "Play", menu, "Play", play, centered({0, 30}, playSize));
+    auto* playButton = button(panel, "Play", menu, "Play", play, at({0.5f, 0}, {0, 306}, playSize));
     shine(&playButton->gameObject(), playSize);
-    roundButton(panel, "Share", menu, "Share", "share", palette::purple, "Share", centered({-150, 180}, {100, 100}));
-    roundButton(panel, "Rate", menu, "Rate", "star", palette::yellow, "Rate us", centered({0, 180}, {100, 100}));
-    roundButton(panel, "More", menu, "More", "more", palette::orange, "More games", centered({150, 180}, {100, 100}));
+    roundButton(panel, "Share", menu, "Share", "share", palette::purple, "Share", at({0.5f, 0}, {-140, 450}, {92, 92}));
+    roundButton(panel, "Rate", menu, "Rate", "star", palette::yellow, "Rate us", at({0.5f, 0}, {0, 450}, {92, 92}));
+    roundButton(panel, "More", menu, "More", "more", palette::orange, "More games", at({0.5f, 0}, {140, 450}, {92, 92}));
 
     // Bottom left: the store with the turning deal wheel.
     ButtonStyle store{palette::orange, "", "STORE", 32};
-    auto* storeButton = button(panel, "Store", menu, "StoreBtn", store, at({0, 1}, {24, -24}, {210, 230}));
+    auto* storeButton = button(panel, "Store", menu, "StoreBtn", store, at({0, 1}, {24, -24}, {200, 250}));
     auto* storeObject = &storeButton->gameObject();
-    storeObject->findChild("Caption")->getComponent<RectTransform>()->at({0, -18}, {210, 50}, {0.5f, 1.0f});
-    storeObject->findChild("CaptionShadow")->getComponent<RectTransform>()->at({2, -15}, {210, 50}, {0.5f, 1.0f});
-    auto* wheel = image(storeObject, "DealWheel", art("wheel"), palette::white, at({0.5f, 0}, {0, 14}, {150, 150}));
-    title(storeObject, "DealBadge", "DAILY DEAL", 22, palette::yellow, at({0.5f, 0}, {0, 70}, {210, 30}));
+    storeObject->findChild("Caption")->getComponent<RectTransform>()->at({0, -16}, {200, 50}, {0.5f, 1.0f});
+    storeObject->findChild("CaptionShadow")->getComponent<RectTransform>()->at({2, -13}, {200, 50}, {0.5f, 1.0f});
+    title(storeObject, "DealBadge", "DAILY DEAL", 24, palette::yellow, at({0.5f, 0}, {0, 12}, {200, 32}));
+    auto* wheel = image(storeObject, "DealWheel", art("wheel"), palette::white, centered({0, 0}, {140, 140}));
     auto* deal = storeObject->addComponent<is_daily_deal_present>();
     deal->wheel = wheel;
     deal->RotateSpeed = 40;
 
     // Right: the promotional slots.
-    auto* promo = group(panel, "Promotions", at({1, 0.5f}, {-24, 60}, {230, 400}));
-    title(promo, "PromoTitle", "MORE FUN", 28, palette::yellow, at({0.5f, 0}, {0, 0}, {230, 36}));
+    auto* promo = group(panel, "Promotions", at({1, 0}, {-24, 128}, {220, 400}));
+    title(promo, "PromoTitle", "MORE FUN", 28, palette::yellow, at({0.5f, 0}, {0, 0}, {220, 36}));
     ButtonStyle ad1{palette::blue, "", "", 24};
-    auto* a1 = button(promo, "Advertisement1", menu, "Advertisement1", ad1, at({0.5f, 0}, {0, 44}, {230, 130}));
-    image(&a1->gameObject(), "Art", art("truck_badge"), palette::white, centered({0, -12}, {150, 100}));
-    title(&a1->gameObject(), "Name", "Mega Truck Trials", 22, palette::white, at({0.5f, 1}, {0, -6}, {220, 30}));
+    auto* a1 = button(promo, "Advertisement1", menu, "Advertisement1", ad1, at({0.5f, 0}, {0, 42}, {220, 130}));
+    image(&a1->gameObject(), "Art", art("truck_badge"), palette::white, centered({0, -14}, {165, 110}));
+    title(&a1->gameObject(), "Name", "Mega Truck Trials", 22, palette::white, at({0.5f, 1}, {0, -6}, {210, 30}));
     ButtonStyle ad2{palette::purple, "", "", 24};
-    auto* a2 = button(promo, "Advertisement2", menu, "Advertisement2", ad2, at({0.5f, 0}, {0, 186}, {230, 130}));
+    auto* a2 = button(promo, "Advertisement2", menu, "Advertisement2", ad2, at({0.5f, 0}, {0, 184}, {220, 130}));
     image(&a2->gameObject(), "Art", art("star"), palette::yellow, centered({0, -14}, {80, 80}));
-    title(&a2->gameObject(), "Name", "Forest Rally", 22, palette::white, at({0.5f, 1}, {0, -6}, {220, 30}));
+    title(&a2->gameObject(), "Name", "Forest Rally", 22, palette::white, at({0.5f, 1}, {0, -6}, {210, 30}));
     ButtonStyle install{palette::orange, "", "INSTALL", 30};
-    button(promo, "InstallBtn", menu, "InstallBtn", install, at({0.5f, 0}, {0, 330}, {230, 70}));
+    button(promo, "InstallBtn", menu, "InstallBtn", install, at({0.5f, 0}, {0, 326}, {220, 70}));
     return panel;
 }
 
 GameObject* storePanel(GameObject* ui, MainMenuCanvasScript* menu) {
     auto* panel = fullGroup(ui, "Store_Panel");
     fullImage(panel, "Backdrop", 0, palette::dim, true);
-    auto* box = card(panel, "StoreCard", "STORE", centered({0, 10}, {900, 540}), palette::orange);
+    auto* box = card(panel, "StoreCard", "STORE", centered({0, 40}, {860, 520}), palette::orange);
     struct Offer {
         const char* name;
         const char* art;
@@ -102,11 +105,13 @@ GameObject* storePanel(GameObject* ui, MainMenuCanvasScript* menu) {
     for (int i = 0; i < 3; ++i) {
         const Offer& o = offers[i];
         auto* tile = image(box, std::string("Offer") + std::to_string(i + 1), cardFace({240, 300}), {0.93f, 0.88f, 0.78f, 1},
-                           at({0.5f, 0}, {float(i - 1) * 270.0f, 120}, {240, 300}));
+                           at({0.5f, 0}, {float(i - 1) * 260.0f, 116}, {240, 290}));
         const bool wide = std::string(o.art) == "truck_badge";
         image(tile, "Art", art(o.art), o.tint, centered({0, -40}, wide ? glm::vec2{190, 127} : glm::vec2{130, 130}));
         label(tile, "Name", o.name, 28, palette::ink, at({0.5f, 1}, {0, -80}, {230, 36}));
-        label(tile, "Price", std::string(o.price) + "  -  soon", 24, palette::wood, at({0.5f, 1}, {0, -36}, {230, 32}));
+        label(tile, "Price", o.price, 26, palette::wood, at({0.5f, 1}, {0, -40}, {230, 32}));
+        image(tile, "Ribbon", buttonFace({180, 34}, 17), palette::red, at({0.5f, 0}, {0, -14}, {180, 34}));
+        label(tile, "Soon", "COMING SOON", 20, palette::white, at({0.5f, 0}, {0, -12}, {180, 32}));
     }
     ButtonStyle back{palette::red, "back", "Back", 30};
     button(box, "StoreBack", menu, "GoBackToMenu", back, at({0.5f, 1}, {0, -22}, {220, 76}));
@@ -117,14 +122,14 @@ GameObject* storePanel(GameObject* ui, MainMenuCanvasScript* menu) {
 GameObject* exitBox(GameObject* ui, MainMenuCanvasScript* menu) {
     auto* panel = fullGroup(ui, "Exit_box");
     fullImage(panel, "Backdrop", 0, palette::dim, true);
-    // Left of centre: the medium-rectangle ad opens at the bottom right beside it.
-    auto* box = card(panel, "ExitCard", "QUIT GAME?", centered({-170, -30}, {620, 360}), palette::red);
-    label(box, "Question", "Do you really want to leave?", 32, palette::ink, at({0.5f, 0}, {0, 130}, {580, 44}));
-    label(box, "Note", "Your coins and trucks are saved.", 26, palette::wood, at({0.5f, 0}, {0, 176}, {580, 36}));
-    ButtonStyle yes{palette::red, "", "YES", 36};
-    button(box, "Yes", menu, "ExitYes", yes, at({0.5f, 1}, {-130, -34}, {220, 84}));
-    ButtonStyle no{palette::green, "", "NO", 36};
-    button(box, "No", menu, "ExitNo", no, at({0.5f, 1}, {130, -34}, {220, 84}));
+    // Top left, clear of the banner's row: the medium-rectangle ad opens at the bottom right.
+    auto* box = card(panel, "ExitCard", "QUIT GAME?", at({0, 0}, {30, 124}, {450, 330}), palette::red);
+    label(box, "Question", "Do you really want to leave?", 28, palette::ink, at({0.5f, 0}, {0, 122}, {430, 40}));
+    label(box, "Note", "Your coins and trucks are saved.", 23, palette::wood, at({0.5f, 0}, {0, 164}, {430, 34}));
+    ButtonStyle yes{palette::red, "", "YES", 34};
+    button(box, "Yes", menu, "ExitYes", yes, at({0.5f, 1}, {-105, -30}, {180, 80}));
+    ButtonStyle no{palette::green, "", "NO", 34};
+    button(box, "No", menu, "ExitNo", no, at({0.5f, 1}, {105, -30}, {180, 80}));
     return panel;
 }
 

@@ -15,9 +15,10 @@ namespace {
 
 GameObject* logoScreen(GameObject* ui) {
     auto* screen = fullGroup(ui, "LogoAnimation");
-    auto* logo = image(screen, "Logo", art("logo"), palette::white, centered({0, -40}, {620, 363}));
+    auto* logo = image(screen, "Logo", art("logo"), palette::white, centered({0, -70}, {560, 328}));
     auto* anim = logo->addComponent<LogoAnimator>();
-    anim->tagline = title(screen, "Tagline", "HAUL THE TIMBER. BEAT THE CLOCK.", 34, palette::yellow, centered({0, 200}, {1000, 50}));
+    title(screen, "Name", "TIMBER HAUL", 92, palette::yellow, centered({0, 160}, {1000, 110}));
+    anim->tagline = title(screen, "Tagline", "HAUL THE TIMBER. BEAT THE CLOCK.", 32, palette::cream, centered({0, 240}, {1000, 50}));
     screen->setActive(false);
     return screen;
 }
@@ -26,7 +27,8 @@ GameObject* loadingScreen(GameObject* ui) {
     auto* screen = fullGroup(ui, "LoadingScreen");
     fullImage(screen, "Landscape", art("menu_bg"), palette::white);
     fullImage(screen, "Shade", 0, {0, 0, 0, 0.25f});
-    image(screen, "Logo", art("logo"), palette::white, centered({0, -90}, {480, 281}));
+    image(screen, "Logo", art("logo"), palette::white, centered({0, -100}, {440, 258}));
+    image(screen, "Band", 0, {0, 0, 0, 0.45f}, at({0.5f, 1.0f}, {0, 0}, {4000, 210}));
     auto* bar = screen->addComponent<LoadingBar>();
     bar->seconds = LoadingSceneManager::loadAfterLogoSeconds;
     bar->fullWidth = 640;

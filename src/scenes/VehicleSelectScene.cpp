@@ -7,6 +7,7 @@
 #include "scenes/menu/MenuStyle.hpp"
 #include "scenes/menu/TruckInfoPanel.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace game {
@@ -53,7 +54,16 @@ void yard(Engine& engine) {
     rs.fogStart = 40.0f;
     rs.fogEnd = 160.0f;
 
-    solid(engine, "Ground", meshes::share(meshes::plane({400, 400}, meshes::colors::grass)), {0, 0, 0});
+    // A gentle meadow, flat around the stand; a fine grid so the fog reads right.
+    meshes::Heightfield field(61, 61, 5.0f);
+    field.addHills(2.5f, 60.0f, 11);
+    for (int row = 0; row < field.rows; ++row)
+        for (int col = 0; col < field.cols; ++col) {
+            const glm::vec3 v = field.vertex(col, row);
+            const float flat = std::clamp((glm::length(glm::vec2(v.x, v.z)) - 12.0f) / 25.0f, 0.0f, 1.0f);
+            field.at(col, row) = field.at(col, row) * flat - 0.05f;
+        }
+    solid(engine, "Ground", meshes::share(meshes::terrain(field)), {0, 0, 0});
     solid(engine, "StandBase", meshes::share(meshes::cylinder(6.2f, 0.3f, 40, {0.32f, 0.33f, 0.36f, 1})), {0, 0.15f, 0});
     solid(engine, "StandTop", meshes::share(meshes::cylinder(5.8f, 0.08f, 40, {0.82f, 0.63f, 0.38f, 1})), {0, 0.33f, 0});
     // A ring of forest behind the stand, open towards the camera.
@@ -82,10 +92,10 @@ void yard(Engine& engine) {
     solid(engine, "Rock2", rock, {11.0f, 0, 1.5f})->gameObject().transform().localScale = glm::vec3(0.6f);
 
     auto* cam = engine.createObject("Main Camera");
-    cam->transform().localPosition = {0.0f, 3.6f, 14.5f};
-    cam->transform().lookAt({0.0f, 1.3f, 0.0f});
+    cam->transform().localPosition = {0.0f, 4.2f, 19.0f};
+    cam->transform().lookAt({0.0f, 1.0f, 0.0f});
     auto* c = cam->addComponent<Camera>();
-    c->fieldOfView = 38.0f;
+    c->fieldOfView = 36.0f;
 }
 
 void statBar(GameObject* parent, TruckInfoPanel* info, std::size_t index, const std::string& name, float y) {
@@ -97,8 +107,6 @@ void statBar(GameObject* parent, TruckInfoPanel* info, std::size_t index, const 
 
 void shopUi(Engine& engine, SelectVehicleScriptNew* shop) {
     auto* ui = canvas(engine, "VehicleSelectCanvas");
-    image(ui, "TopShade", 0, {0, 0, 0, 0.22f}, at({0.5f, 0}, {0, 0}, {4000, 130}));
-    title(ui, "Title", "CHOOSE YOUR TRUCK", 44, palette::white, at({0.5f, 0}, {0, 66}, {700, 56}));
 
     ButtonStyle back{palette::orange, "back"};
     back.round = true;
@@ -109,12 +117,13 @@ void shopUi(Engine& engine, SelectVehicleScriptNew* shop) {
     title(ui, "ResetLabel", "Reset", 22, palette::white, at({0, 0}, {130, 112}, {90, 28}));
 
     // Balance and free coins, top right.
-    auto* wallet = image(ui, "Wallet", buttonFace({270, 72}, 36), {0.1f, 0.08f, 0.05f, 0.75f}, at({1, 0}, {-24, 20}, {270, 72}));
-    image(wallet, "CoinIcon", art("coin"), palette::white, at({0, 0.5f}, {10, 0}, {58, 58}));
-    shop->Coins = label(wallet, "Coins", "0", 38, palette::yellow, at({0, 0.5f}, {80, 2}, {180, 60}), TextAlign::Left);
-    ButtonStyle free{palette::yellow, "gift", "FREE COINS", 26};
+    // Narrow enough to stay right of the top banner on 4:3 screens too.
+    auto* wallet = image(ui, "Wallet", buttonFace({196, 64}, 32), {0.1f, 0.08f, 0.05f, 0.75f}, at({1, 0}, {-24, 20}, {196, 64}));
+    image(wallet, "CoinIcon", art("coin"), palette::white, at({0, 0.5f}, {8, 0}, {50, 50}));
+    shop->Coins = label(wallet, "Coins", "0", 34, palette::yellow, at({0, 0.5f}, {66, 2}, {124, 56}), TextAlign::Left);
+    ButtonStyle free{palette::yellow, "gift", "FREE COINS", 22};
     free.iconColor = palette::darkWood;
-    button(ui, "GetFreeCoins", shop, "GetFreeCoins", free, at({1, 0}, {-24, 104}, {270, 72}));
+    button(ui, "GetFreeCoins", shop, "GetFreeCoins", free, at({1, 0}, {-24, 96}, {196, 64}));
 
     ButtonStyle arrow{palette::blue, "arrow_left"};
     arrow.round = true;

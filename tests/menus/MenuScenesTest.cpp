@@ -4,10 +4,12 @@
 #include "menus/LoadingSceneManager.hpp"
 #include "menus/SelectVehicleScriptNew.hpp"
 #include "scenes/Scenes.hpp"
+#include "MenuTestHelpers.hpp"
 #include "support/TestWorld.hpp"
 
 #include "platform/Audio.hpp"
 #include "platform/PrefStore.hpp"
+#include "platform/ads/SimulatedAdNetwork.hpp"
 
 #include <gtest/gtest.h>
 
@@ -160,48 +162,62 @@ TEST_F(MenuScenes, MenuMusicPlaysOnAcrossMenusAndGoesInGame) {
     EXPECT_EQ(w.engine.find("MenuAmbience"), nullptr) << "the welcome ambience does not return";
 }
 
-// Every visible button lies on the screen and no two overlap, at phone and desktop shapes,
-// in every view of every menu scene.
-TEST_F(MenuScenes, ButtonsFitAndDoNotOverlapOnLandscapeScreens) {
-    PrefStore::writeInt("UnlockedLevel", 8);
+// Every visible button lies on the screen, no two overlap and no ad on screen covers one,
+// at phone and desktop shapes, in every view of every menu scene.
+TEST_F(MenuScenes, ButtonsFitAndStayClearOfEachOtherAndOfTheAds) {
+    menu_tests::installTestAds(w.engine);
+    auto* net = SimulatedAdNetwork::current();
+    ASSERT_NE(net, nullptr);
     const glm::ivec2 sizes[] = {{1280, 720}, {2400, 1080}, {2960, 1440}, {1024, 768}, {800, 480}, {1920, 1200}};
+    auto apart = [](const Rect& a, const Rect& b) {
+        return a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y || b.y + b.height <= a.y;
+    };
     auto check = [&](const std::string& view) {
+        w.seconds(0.6); // ads answer after half a second
+        std::vector<Rect> ads;
+        for (auto& banner : net->bannersOnScreen()) {
+            const ScreenBox box = net->placement(*banner);
+            ads.push_back(Rect{box.pos.x, box.pos.y, box.size.x, box.size.y});
+        }
         const auto buttons = visibleButtons();
         EXPECT_FALSE(buttons.empty()) << view;
         for (std::size_t i = 0; i < buttons.size(); ++i) {
+            const std::string name = view + " " + buttons[i]->gameObject().name;
             const Rect a = buttons[i]->gameObject().getComponent<RectTransform>()->pixelRect();
-            EXPECT_GE(a.x, -0.5f) << view << " " << buttons[i]->gameObject().name;
-            EXPECT_GE(a.y, -0.5f) << view << " " << buttons[i]->gameObject().name;
-            EXPECT_LE(a.x + a.width, float(w.engine.screenWidth) + 0.5f) << view << " " << buttons[i]->gameObject().name;
-            EXPECT_LE(a.y + a.height, float(w.engine.screenHeight) + 0.5f) << view << " " << buttons[i]->gameObject().name;
-            for (std::size_t k = i + 1; k < buttons.size(); ++k) {
-                const Rect b = buttons[k]->gameObject().getComponent<RectTransform>()->pixelRect();
-                const bool apart = a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y || b.y + b.height <= a.y;
-                EXPECT_TRUE(apart) << view << ": " << buttons[i]->gameObject().name << " overlaps " << buttons[k]->gameObject().name;
-            }
+            EXPECT_GE(a.x, -0.5f) << name;
+            EXPECT_GE(a.y, -0.5f) << name;
+            EXPECT_LE(a.x + a.width, float(w.engine.screenWidth) + 0.5f) << name;
+            EXPECT_LE(a.y + a.height, float(w.engine.screenHeight) + 0.5f) << name;
+            for (std::size_t k = i + 1; k < buttons.size(); ++k)
+                EXPECT_TRUE(apart(a, buttons[k]->gameObject().getComponent<RectTransform>()->pixelRect()))
+                    << name << " overlaps " << buttons[k]->gameObject().name;
+            for (const Rect& ad : ads) EXPECT_TRUE(apart(a, ad)) << name << " lies under an ad";
         }
+        return ads.size();
     };
     for (glm::ivec2 s : sizes) {
         w.engine.screenWidth = s.x;
         w.engine.screenHeight = s.y;
         const std::string at = std::to_string(s.x) + "x" + std::to_string(s.y) + " ";
         PrefStore::deleteAll();
+        menu_tests::ads().Destroy_BannerAD_TopCenter(); // a fresh start shows no ad yet
+        menu_tests::ads().Destroy_RectangleAD_BottomRight();
         load(0);
-        check(at + "consent");
+        EXPECT_EQ(check(at + "consent"), 0u);
+        menu_tests::ads().Req_BannerAD_TopCenter(); // as the splash does
         load(1);
-        check(at + "menu");
-        w.engine.findAny("Store_Panel")->setActive(true);
-        w.engine.findAny("MainMenuPanel")->setActive(false);
+        EXPECT_EQ(check(at + "menu"), 1u) << "the top banner";
+        ASSERT_TRUE(w.press("StoreBtn"));
         check(at + "store");
-        w.engine.findAny("Store_Panel")->setActive(false);
-        w.engine.findAny("Exit_box")->setActive(true);
-        check(at + "exit box");
+        ASSERT_TRUE(w.press("GoBackToMenu"));
+        ASSERT_TRUE(w.press("QuitBtn"));
+        EXPECT_EQ(check(at + "exit box"), 2u) << "the banner and the rectangle";
         load(2);
         w.press("Next_Vehicle");
         check(at + "shop");
         PrefStore::writeInt("UnlockedLevel", 8);
         load(3);
-        check(at + "level map");
+        EXPECT_EQ(check(at + "level map"), 2u);
     }
 }
 

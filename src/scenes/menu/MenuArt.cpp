@@ -31,7 +31,7 @@ void speaker(Raster& r) {
     r.fill(polygon({{40, 50}, {68, 24}, {68, 104}, {40, 78}}), white);
 }
 
-void pine(Raster& r, glm::vec2 foot, float height, glm::vec4 color) {
+void pine(Raster& r, glm::vec2 foot, float height, glm::vec4 color, glm::vec4 trunk = rgb(0x4a3020)) {
     const float w = height * 0.42f;
     for (int k = 0; k < 3; ++k) {
         const float top = foot.y - height + float(k) * height * 0.22f;
@@ -39,7 +39,7 @@ void pine(Raster& r, glm::vec2 foot, float height, glm::vec4 color) {
         const float half = w * (0.55f + 0.22f * float(k));
         r.fill(polygon({{foot.x, top}, {foot.x + half, bottom}, {foot.x - half, bottom}}), color);
     }
-    r.fill(box({foot.x, foot.y - height * 0.1f}, {height * 0.04f, height * 0.1f}), rgb(0x4a3020));
+    r.fill(box({foot.x, foot.y - height * 0.1f}, {height * 0.04f, height * 0.1f}), trunk);
 }
 
 void truckSide(Raster& r, glm::vec2 o, float s, glm::vec4 paint) {
@@ -274,7 +274,7 @@ std::map<std::string, Painter>& painters() {
              });
              for (int i = 0; i < 30; ++i) {
                  const float x = float(i) / 29.0f * W;
-                 pine(r, {x, H + 6}, H * (0.22f + 0.1f * hash(float(i))), rgb(0x0c2412, 0.8f));
+                 pine(r, {x, H + 6}, H * (0.22f + 0.1f * hash(float(i))), rgb(0x0c2412, 0.8f), rgb(0x0c2412, 0.8f));
              }
          }},
         {"menu_bg", [](Raster& r) { landscape(r, true); }},
