@@ -89,7 +89,7 @@ void buildLevelSelectScene(Engine& engine) {
     const int rows = (levelCount + columns - 1) / columns;
     const float tile = tileFor(columns);
     const glm::vec2 gridSize{float(columns) * tile + float(columns - 1) * gap, float(rows) * tile + float(rows - 1) * gap};
-    const glm::vec2 gridAt{40, 190};
+    const glm::vec2 gridAt{40, 204};
     image(ui, "Board", cardFace(gridSize + glm::vec2(36)), {0.2f, 0.13f, 0.07f, 0.55f}, at({0, 0}, gridAt - glm::vec2(18), gridSize + glm::vec2(36)));
     auto* grid = group(ui, "Grid", at({0, 0}, gridAt, gridSize));
     for (int level = 1; level <= levelCount; ++level) levelButton(grid, map, level, columns);

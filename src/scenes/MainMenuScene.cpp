@@ -31,7 +31,9 @@ void roundButton(GameObject* parent, const std::string& name, Component* target,
     s.round = true;
     button(parent, name, target, handler, s, p);
     if (!caption.empty())
-        title(parent, name + "Label", caption, 24, palette::white, at(p.anchor, p.pos + glm::vec2(0, p.size.y * 0.5f + 22), {160, 32}));
+        // Just under the button, whatever its anchor.
+        title(parent, name + "Label", caption, 24, palette::white,
+              at(p.anchor, p.pos + glm::vec2(0, p.size.y * (1.0f - p.anchor.y) + 4.0f + 32.0f * p.anchor.y), {170, 32}));
 }
 
 // Layout: the top-centre banner stays free (it is about 600 x 105 canvas units on any
@@ -51,15 +53,16 @@ GameObject* menuPanel(GameObject* ui, MainMenuCanvasScript* menu) {
     roundButton(panel, "Quit", menu, "QuitBtn", "exit", palette::red, "", at({1, 0}, {-24, 20}, {90, 90}));
 
     // Centre column under the banner: logo, Play, the social row.
-    image(panel, "Logo", art("logo"), palette::white, at({0.5f, 0}, {0, 112}, {300, 176}));
-    const glm::vec2 playSize{360, 120};
+    image(panel, "Logo", art("logo"), palette::white, at({0.5f, 0}, {0, 110}, {340, 199}));
+    title(panel, "Name", "TIMBER HAUL", 40, palette::yellow, at({0.5f, 0}, {0, 312}, {500, 48}));
+    const glm::vec2 playSize{360, 116};
     ButtonStyle play{palette::green, "play", "PLAY", 56};
     play.rounding = 40;
-    auto* playButton = button(panel, "Play", menu, "Play", play, at({0.5f, 0}, {0, 306}, playSize));
+    auto* playButton = button(panel, "Play", menu, "Play", play, at({0.5f, 0}, {0, 364}, playSize));
     shine(&playButton->gameObject(), playSize);
-    roundButton(panel, "Share", menu, "Share", "share", palette::purple, "Share", at({0.5f, 0}, {-140, 450}, {92, 92}));
-    roundButton(panel, "Rate", menu, "Rate", "star", palette::yellow, "Rate us", at({0.5f, 0}, {0, 450}, {92, 92}));
-    roundButton(panel, "More", menu, "More", "more", palette::orange, "More games", at({0.5f, 0}, {140, 450}, {92, 92}));
+    roundButton(panel, "Share", menu, "Share", "share", palette::purple, "Share", at({0.5f, 0}, {-150, 498}, {88, 88}));
+    roundButton(panel, "Rate", menu, "Rate", "star", palette::yellow, "Rate us", at({0.5f, 0}, {0, 498}, {88, 88}));
+    roundButton(panel, "More", menu, "More", "more", palette::orange, "More games", at({0.5f, 0}, {150, 498}, {88, 88}));
 
     // Bottom left: the store with the turning deal wheel.
     ButtonStyle store{palette::orange, "", "STORE", 32};
@@ -78,7 +81,7 @@ GameObject* menuPanel(GameObject* ui, MainMenuCanvasScript* menu) {
     title(promo, "PromoTitle", "MORE FUN", 28, palette::yellow, at({0.5f, 0}, {0, 0}, {220, 36}));
     ButtonStyle ad1{palette::blue, "", "", 24};
     auto* a1 = button(promo, "Advertisement1", menu, "Advertisement1", ad1, at({0.5f, 0}, {0, 42}, {220, 130}));
-    image(&a1->gameObject(), "Art", art("truck_badge"), palette::white, centered({0, -14}, {165, 110}));
+    image(&a1->gameObject(), "Art", art("truck_badge"), palette::white, centered({0, -18}, {140, 93}));
     title(&a1->gameObject(), "Name", "Mega Truck Trials", 22, palette::white, at({0.5f, 1}, {0, -6}, {210, 30}));
     ButtonStyle ad2{palette::purple, "", "", 24};
     auto* a2 = button(promo, "Advertisement2", menu, "Advertisement2", ad2, at({0.5f, 0}, {0, 184}, {220, 130}));
