@@ -113,8 +113,9 @@ void shopUi(Engine& engine, SelectVehicleScriptNew* shop) {
     button(ui, "Back", shop, "GoBackToMenu", back, at({0, 0}, {24, 20}, {90, 90}));
     ButtonStyle reset{palette::red, "reset"};
     reset.round = true;
-    button(ui, "ResetAll", shop, "ResetAll", reset, at({0, 0}, {130, 20}, {90, 90}));
-    title(ui, "ResetLabel", "Reset", 22, palette::white, at({0, 0}, {130, 112}, {90, 28}));
+    // Under the back button, out of the way of a stray tap.
+    button(ui, "ResetAll", shop, "ResetAll", reset, at({0, 0}, {30, 124}, {78, 78}));
+    title(ui, "ResetLabel", "Reset", 22, palette::white, at({0, 0}, {24, 204}, {90, 28}));
 
     // Balance and free coins, top right.
     // Narrow enough to stay right of the top banner on 4:3 screens too.
