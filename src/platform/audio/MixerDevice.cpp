@@ -21,8 +21,19 @@ struct MixerDevice::Pcm {
     ~Pcm() {
         if (chunk) Mix_FreeChunk(chunk);
     }
+    std::uint64_t sourceSum = 0;
+
+    // A sample of the clip's content, so that a new clip that happens to reuse a freed clip's
+    // address and length is not mistaken for it.
+    static std::uint64_t fingerprint(const AudioClip& c) {
+        std::uint64_t h = 1469598103934665603ull;
+        const std::size_t n = c.samples.size(), step = std::max<std::size_t>(1, n / 64);
+        for (std::size_t i = 0; i < n; i += step) h = (h ^ std::uint16_t(c.samples[i])) * 1099511628211ull;
+        return h;
+    }
     bool matches(const AudioClip& c) const {
-        return source == c.samples.data() && sourceSize == c.samples.size() && sourceRate == c.sampleRate;
+        return source == c.samples.data() && sourceSize == c.samples.size() && sourceRate == c.sampleRate &&
+               sourceSum == fingerprint(c);
     }
 };
 
@@ -140,6 +151,7 @@ const MixerDevice::Pcm* MixerDevice::pcmFor(const AudioClip& clip) {
     entry->source = clip.samples.data();
     entry->sourceSize = clip.samples.size();
     entry->sourceRate = clip.sampleRate;
+    entry->sourceSum = Pcm::fingerprint(clip);
     return entry.get();
 }
 
