@@ -131,6 +131,10 @@ public:
         systems_.push_back(std::move(s));
         return raw;
     }
+    // Every system's overlay(), in the order the systems were added (the renderer's 2D pass).
+    void collectOverlays(DrawList& out) const {
+        for (auto& s : systems_) s->overlay(out);
+    }
     Input& input() { return *input_; }
     Gui& gui() { return *gui_; }
 

@@ -1,10 +1,74 @@
+// The window shell: an SDL2 window (or SDL's offscreen surface) with an OpenGL ES 3.0
+// context, the renderer installed as an engine system, and the event pump that feeds the
+// engine's input (keys, mouse as pointer and touch 0, fingers, gamepads, accelerometer).
 #include "platform/Display.hpp"
 
-namespace platform {
+#include "platform/Audio.hpp"
+#include "platform/Engine.hpp"
+#include "platform/Gui.hpp"
+#include "platform/Input.hpp"
+#include "platform/Log.hpp"
+#include "platform/Services.hpp"
+#include "platform/Ui.hpp"
+#include "platform/render/RenderCore.hpp"
+#include "platform/render/SdlInput.hpp"
 
-std::unique_ptr<Display> createDisplay(Engine&, const DisplayOptions&, std::string& error) {
-    error = "this build has no window yet; run with --headless";
-    return nullptr;
+#include <SDL.h>
+
+#include <memory>
+
+namespace platform {
+namespace {
+
+// The renderer's place in the frame: the 3D view after late update, the 2D layers and
+// the swap after the GUI passes.
+class RenderSystem : public EngineSystem {
+public:
+    RenderSystem(std::shared_ptr<RenderCore> core, Engine& engine) : core_(std::move(core)), engine_(engine) {}
+    void render() override { core_->drawScene(engine_); }
+    void present() override {
+        core_->drawLayers(engine_);
+        core_->finishFrame();
+    }
+    void afterSceneLoad() override { core_->releaseUnused(); }
+
+private:
+    std::shared_ptr<RenderCore> core_;
+    Engine& engine_;
+};
+
+class SdlDisplay : public Display {
+public:
+    SdlDisplay(std::shared_ptr<RenderCore> core, Engine& engine)
+        : core_(std::move(core)), input_(*core_, engine) {}
+    ~SdlDisplay() override { input_.close(); }
+
+    bool pumpEvents(Engine& engine) override { return input_.pump(engine); }
+    bool screenshot(const std::string& path, std::string& error) override {
+        return core_->screenshot(Engine::current(), path, error);
+    }
+    int drawCalls() const override { return core_->lastCounters().drawCalls; }
+    long triangles() const override { return core_->lastCounters().triangles; }
+    bool suspended() const override { return input_.suspended(); }
+
+private:
+    std::shared_ptr<RenderCore> core_;
+    SdlInput input_;
+};
+
+} // namespace
+
+std::unique_ptr<Display> createDisplay(Engine& engine, const DisplayOptions& options, std::string& error) {
+    auto core = RenderCore::create(options, error);
+    if (!core) return nullptr;
+    engine.addSystem(std::make_unique<RenderSystem>(core, engine));
+    if (!options.offscreen) {
+        UrlOpener::setHandler([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });
+        Clipboard::setHandler([](const std::string& text) { SDL_SetClipboardText(text.c_str()); });
+    }
+    auto display = std::make_unique<SdlDisplay>(core, engine);
+    core->updateScreenSize(engine);
+    return display;
 }
 
 } // namespace platform

@@ -1,0 +1,85 @@
+#include "platform/render/Gl.hpp"
+
+#include <vector>
+
+namespace platform::gl {
+
+void deleteBuffer(GLuint id) { glDeleteBuffers(1, &id); }
+void deleteVertexArray(GLuint id) { glDeleteVertexArrays(1, &id); }
+void deleteTexture(GLuint id) { glDeleteTextures(1, &id); }
+void deleteFramebuffer(GLuint id) { glDeleteFramebuffers(1, &id); }
+void deleteProgram(GLuint id) { glDeleteProgram(id); }
+
+Buffer makeBuffer() {
+    GLuint id = 0;
+    glGenBuffers(1, &id);
+    return Buffer(id);
+}
+VertexArray makeVertexArray() {
+    GLuint id = 0;
+    glGenVertexArrays(1, &id);
+    return VertexArray(id);
+}
+Texture makeTexture() {
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    return Texture(id);
+}
+Framebuffer makeFramebuffer() {
+    GLuint id = 0;
+    glGenFramebuffers(1, &id);
+    return Framebuffer(id);
+}
+
+namespace {
+
+std::string infoLog(GLuint id, bool program) {
+    GLint len = 0;
+    program ? glGetProgramiv(id, GL_INFO_LOG_LENGTH, &len) : glGetShaderiv(id, GL_INFO_LOG_LENGTH, &len);
+    std::vector<char> text(std::size_t(len > 0 ? len : 1), '\0');
+    program ? glGetProgramInfoLog(id, len, nullptr, text.data()) : glGetShaderInfoLog(id, len, nullptr, text.data());
+    return text.data();
+}
+
+GLuint compile(GLenum kind, const std::string& defines, const char* source, std::string& error) {
+    const std::string header = "#version 300 es\nprecision highp float;\nprecision mediump sampler2DShadow;\n" + defines;
+    const char* parts[] = {header.c_str(), source};
+    const GLuint s = glCreateShader(kind);
+    glShaderSource(s, 2, parts, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        error = (kind == GL_VERTEX_SHADER ? "vertex shader: " : "fragment shader: ") + infoLog(s, false);
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+} // namespace
+
+Program buildProgram(const std::string& defines, const char* vs, const char* fs, std::string& error) {
+    const GLuint v = compile(GL_VERTEX_SHADER, defines, vs, error);
+    if (!v) return Program();
+    const GLuint f = compile(GL_FRAGMENT_SHADER, defines, fs, error);
+    if (!f) {
+        glDeleteShader(v);
+        return Program();
+    }
+    Program p(glCreateProgram());
+    glAttachShader(p.get(), v);
+    glAttachShader(p.get(), f);
+    glLinkProgram(p.get());
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p.get(), GL_LINK_STATUS, &ok);
+    if (!ok) {
+        error = "link: " + infoLog(p.get(), true);
+        return Program();
+    }
+    return p;
+}
+
+} // namespace platform::gl

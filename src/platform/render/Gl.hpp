@@ -1,0 +1,61 @@
+#pragma once
+// Thin RAII owners of OpenGL ES 3.0 objects and shader building. Only the renderer
+// includes this.
+#include <GLES3/gl3.h>
+
+#include <string>
+#include <utility>
+
+namespace platform::gl {
+
+// One owner per GL object kind; moves transfer ownership, destruction deletes.
+template <void (*Delete)(GLuint)>
+class Handle {
+public:
+    Handle() = default;
+    explicit Handle(GLuint id) : id_(id) {}
+    Handle(Handle&& o) noexcept : id_(std::exchange(o.id_, 0)) {}
+    Handle& operator=(Handle&& o) noexcept {
+        if (this != &o) {
+            reset();
+            id_ = std::exchange(o.id_, 0);
+        }
+        return *this;
+    }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    ~Handle() { reset(); }
+    void reset() {
+        if (id_) Delete(id_);
+        id_ = 0;
+    }
+    GLuint get() const { return id_; }
+    explicit operator bool() const { return id_ != 0; }
+
+private:
+    GLuint id_ = 0;
+};
+
+void deleteBuffer(GLuint id);
+void deleteVertexArray(GLuint id);
+void deleteTexture(GLuint id);
+void deleteFramebuffer(GLuint id);
+void deleteProgram(GLuint id);
+
+using Buffer = Handle<deleteBuffer>;
+using VertexArray = Handle<deleteVertexArray>;
+using Texture = Handle<deleteTexture>;
+using Framebuffer = Handle<deleteFramebuffer>;
+using Program = Handle<deleteProgram>;
+
+Buffer makeBuffer();
+VertexArray makeVertexArray();
+Texture makeTexture();
+Framebuffer makeFramebuffer();
+
+// Compiles and links "#version 300 es" + defines + the sources; an empty program and the
+// compiler's log in `error` on failure. Attribute locations are fixed by the sources.
+Program buildProgram(const std::string& defines, const char* vertexSource, const char* fragmentSource,
+                     std::string& error);
+
+} // namespace platform::gl

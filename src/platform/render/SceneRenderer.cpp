@@ -1,0 +1,550 @@
+#include "platform/render/SceneRenderer.hpp"
+
+#include "platform/Engine.hpp"
+#include "platform/GameObject.hpp"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+namespace {
+
+// Lighting and fog are worked out per vertex: the meshes are flat-shaded, so a face's
+// light is the same at all its corners, and the fragment stage stays one shadow lookup
+// (cheap on software rasterisers).
+const char* litVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aUv;
+layout(location = 4) in vec4 aM0;
+layout(location = 5) in vec4 aM1;
+layout(location = 6) in vec4 aM2;
+layout(location = 7) in vec4 aM3;
+uniform mat4 uViewProj;
+uniform mat4 uShadowMatrix;
+uniform vec4 uColor;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uAmbient;
+uniform vec3 uCameraPos;
+uniform vec2 uFog;
+uniform float uUnlit;
+uniform float uShininess;
+out vec3 vBase;
+out vec3 vSun;
+out float vFog;
+out vec3 vShadow;
+out vec2 vUv;
+out float vAlpha;
+void main() {
+    mat4 m = mat4(aM0, aM1, aM2, aM3);
+    vec4 world = m * vec4(aPos, 1.0);
+    mat3 m3 = mat3(m);
+    mat3 cofactor = mat3(cross(m3[1], m3[2]), cross(m3[2], m3[0]), cross(m3[0], m3[1]));
+    vec3 n = normalize(cofactor * aNormal);
+    vec4 albedo = aColor * uColor;
+    float ndl = max(dot(n, uSunDir), 0.0);
+    vec3 toEye = uCameraPos - world.xyz;
+    float dist = length(toEye);
+    float spec = 0.0;
+    if (uShininess > 0.0 && ndl > 0.0) {
+        vec3 h = normalize(uSunDir + toEye / max(dist, 1e-4));
+        spec = pow(max(dot(n, h), 0.0), uShininess) * 0.35;
+    }
+    vBase = albedo.rgb * mix(uAmbient, vec3(1.0), uUnlit);
+    vSun = (albedo.rgb * ndl + vec3(spec)) * uSunColor * (1.0 - uUnlit);
+    vFog = clamp((dist - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
+    vShadow = (uShadowMatrix * world).xyz;
+    vUv = aUv;
+    vAlpha = albedo.a;
+    gl_Position = uViewProj * world;
+}
+)";
+
+const char* litFragment = R"(
+uniform sampler2DShadow uShadowMap;
+uniform float uReceive;
+uniform float uShadowOn;
+uniform vec3 uFogColor;
+#ifdef TEXTURED
+uniform sampler2D uTexture;
+#endif
+in vec3 vBase;
+in vec3 vSun;
+in float vFog;
+in vec3 vShadow;
+in vec2 vUv;
+in float vAlpha;
+out vec4 fragColor;
+void main() {
+    float lit = 1.0;
+    if (uShadowOn * uReceive > 0.5) {
+        vec3 s = vShadow;
+        bool inside = all(greaterThan(s, vec3(0.0))) && all(lessThan(s, vec3(1.0)));
+        if (inside) lit = texture(uShadowMap, s);
+    }
+    vec3 c = vBase + vSun * lit;
+    float a = vAlpha;
+#ifdef TEXTURED
+    vec4 t = texture(uTexture, vUv);
+    c *= t.rgb;
+    a *= t.a;
+#endif
+    fragColor = vec4(mix(c, uFogColor, vFog), a);
+}
+)";
+
+const char* shadowVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 4) in vec4 aM0;
+layout(location = 5) in vec4 aM1;
+layout(location = 6) in vec4 aM2;
+layout(location = 7) in vec4 aM3;
+uniform mat4 uLightViewProj;
+void main() {
+    gl_Position = uLightViewProj * (mat4(aM0, aM1, aM2, aM3) * vec4(aPos, 1.0));
+}
+)";
+
+const char* shadowFragment = R"(
+void main() {}
+)";
+
+// One triangle over the whole screen at the far plane: only pixels nothing covered get sky.
+const char* skyVertex = R"(
+uniform mat4 uInvViewProj;
+out vec3 vDir;
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vec4 far = uInvViewProj * vec4(p, 1.0, 1.0);
+    vDir = far.xyz / far.w;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* skyFragment = R"(
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+in vec3 vDir;
+out vec4 fragColor;
+void main() {
+    vec3 d = normalize(vDir);
+    vec3 c = d.y > 0.0 ? mix(uHorizon, uTop, pow(d.y, 0.6)) : mix(uHorizon, uGround, clamp(-d.y * 4.0, 0.0, 1.0));
+    fragColor = vec4(c, 1.0);
+}
+)";
+
+struct Vertex {
+    glm::vec3 position;
+    glm::vec3 normal;
+    std::uint8_t color[4];
+    glm::vec2 uv;
+};
+
+std::uint8_t toByte(float v) { return std::uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+// Planes (a, b, c, d) with the inside where a*x + b*y + c*z + d >= 0.
+std::array<glm::vec4, 6> frustumPlanes(const glm::mat4& m) {
+    const glm::vec4 r0(m[0][0], m[1][0], m[2][0], m[3][0]);
+    const glm::vec4 r1(m[0][1], m[1][1], m[2][1], m[3][1]);
+    const glm::vec4 r2(m[0][2], m[1][2], m[2][2], m[3][2]);
+    const glm::vec4 r3(m[0][3], m[1][3], m[2][3], m[3][3]);
+    std::array<glm::vec4, 6> p = {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
+    for (auto& q : p) q /= glm::length(glm::vec3(q));
+    return p;
+}
+
+bool boxVisible(const std::array<glm::vec4, 6>& planes, glm::vec3 center, glm::vec3 extent) {
+    for (const glm::vec4& p : planes) {
+        const glm::vec3 n(p);
+        if (glm::dot(n, center) + p.w + glm::dot(extent, glm::abs(n)) < 0.0f) return false;
+    }
+    return true;
+}
+
+void setVec3(GLint loc, glm::vec3 v) { glUniform3f(loc, v.x, v.y, v.z); }
+
+} // namespace
+
+bool SceneRenderer::initLit(LitProgram& p, const std::string& defines, std::string& error) {
+    p.program = gl::buildProgram(defines, litVertex, litFragment, error);
+    if (!p.program) return false;
+    const GLuint id = p.program.get();
+    auto u = [&](const char* name) { return glGetUniformLocation(id, name); };
+    p.viewProj = u("uViewProj");
+    p.shadowMatrix = u("uShadowMatrix");
+    p.color = u("uColor");
+    p.sunDir = u("uSunDir");
+    p.sunColor = u("uSunColor");
+    p.ambient = u("uAmbient");
+    p.cameraPos = u("uCameraPos");
+    p.fog = u("uFog");
+    p.fogColor = u("uFogColor");
+    p.unlit = u("uUnlit");
+    p.receive = u("uReceive");
+    p.shininess = u("uShininess");
+    p.shadowMap = u("uShadowMap");
+    p.texture = u("uTexture");
+    p.shadowOn = u("uShadowOn");
+    glUseProgram(id);
+    glUniform1i(p.shadowMap, 1);
+    if (p.texture >= 0) glUniform1i(p.texture, 0);
+    return true;
+}
+
+bool SceneRenderer::init(std::string& error) {
+    if (!initLit(lit_, "", error) || !initLit(litTextured_, "#define TEXTURED 1\n", error)) return false;
+    shadowProgram_ = gl::buildProgram("", shadowVertex, shadowFragment, error);
+    skyProgram_ = gl::buildProgram("", skyVertex, skyFragment, error);
+    if (!shadowProgram_ || !skyProgram_) return false;
+    shadowViewProj_ = glGetUniformLocation(shadowProgram_.get(), "uLightViewProj");
+    skyInvViewProj_ = glGetUniformLocation(skyProgram_.get(), "uInvViewProj");
+    skyTop_ = glGetUniformLocation(skyProgram_.get(), "uTop");
+    skyHorizon_ = glGetUniformLocation(skyProgram_.get(), "uHorizon");
+    skyGround_ = glGetUniformLocation(skyProgram_.get(), "uGround");
+    emptyVao_ = gl::makeVertexArray();
+    instanceBuffer_ = gl::makeBuffer();
+    if (!initShadowMap()) {
+        error = "the shadow map framebuffer is incomplete";
+        return false;
+    }
+    return true;
+}
+
+bool SceneRenderer::initShadowMap() {
+    shadowMap_ = gl::makeTexture();
+    glBindTexture(GL_TEXTURE_2D, shadowMap_.get());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowMapSize, shadowMapSize, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    // Linear filtering with comparison gives 2x2 percentage-closer filtering per lookup.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    shadowFbo_ = gl::makeFramebuffer();
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_.get());
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap_.get(), 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    builtShadowSize_ = shadowMapSize;
+    return ok;
+}
+
+SceneRenderer::GpuMesh* SceneRenderer::upload(const MeshRef& mesh) {
+    auto [it, fresh] = meshes_.try_emplace(mesh.get());
+    GpuMesh& g = it->second;
+    // Same address, different mesh: the old one died and a new one took its place.
+    if (!fresh && g.source.lock() != mesh) g.version = 0;
+    if (g.vao && g.version == mesh->version) return &g;
+    g.source = mesh;
+    g.version = mesh->version;
+    const Mesh& m = *mesh;
+    std::vector<Vertex> verts(m.positions.size());
+    glm::vec3 lo(1e30f), hi(-1e30f);
+    for (std::size_t i = 0; i < verts.size(); ++i) {
+        Vertex& v = verts[i];
+        v.position = m.positions[i];
+        v.normal = i < m.normals.size() ? m.normals[i] : glm::vec3(0, 1, 0);
+        const glm::vec4 c = i < m.colors.size() ? m.colors[i] : glm::vec4(1.0f);
+        for (int k = 0; k < 4; ++k) v.color[k] = toByte(c[k]);
+        v.uv = i < m.uvs.size() ? m.uvs[i] : glm::vec2(0.0f);
+        lo = glm::min(lo, v.position);
+        hi = glm::max(hi, v.position);
+    }
+    if (verts.empty()) lo = hi = glm::vec3(0.0f);
+    g.center = (lo + hi) * 0.5f;
+    g.extent = (hi - lo) * 0.5f;
+    g.radius = glm::length(g.extent);
+    if (!g.vao) {
+        g.vao = gl::makeVertexArray();
+        g.vertices = gl::makeBuffer();
+        g.indices = gl::makeBuffer();
+    }
+    glBindVertexArray(g.vao.get());
+    glBindBuffer(GL_ARRAY_BUFFER, g.vertices.get());
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(Vertex)), verts.data(), GL_STATIC_DRAW);
+    const auto stride = GLsizei(sizeof(Vertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(Vertex, color)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, uv)));
+    for (GLuint k = 0; k < 4; ++k) {
+        glEnableVertexAttribArray(4 + k);
+        glVertexAttribDivisor(4 + k, 1);
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.indices.get());
+    // Only indices that name a vertex are kept: a bad index would read outside the buffer.
+    const std::size_t n = m.indices.size() - m.indices.size() % 3;
+    if (verts.size() <= 65535) {
+        std::vector<std::uint16_t> small;
+        small.reserve(n);
+        for (std::size_t i = 0; i < n; ++i)
+            small.push_back(m.indices[i] < verts.size() ? std::uint16_t(m.indices[i]) : 0);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(small.size() * 2), small.data(), GL_STATIC_DRAW);
+        g.indexType = GL_UNSIGNED_SHORT;
+    } else {
+        std::vector<std::uint32_t> big(m.indices.begin(), m.indices.begin() + std::ptrdiff_t(n));
+        for (auto& i : big)
+            if (i >= verts.size()) i = 0;
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(big.size() * 4), big.data(), GL_STATIC_DRAW);
+        g.indexType = GL_UNSIGNED_INT;
+    }
+    g.indexCount = GLsizei(verts.empty() ? 0 : n);
+    glBindVertexArray(0);
+    return &g;
+}
+
+void SceneRenderer::releaseUnused() {
+    for (auto it = meshes_.begin(); it != meshes_.end();)
+        it = it->second.source.expired() ? meshes_.erase(it) : std::next(it);
+}
+
+void SceneRenderer::collect(const Planes& view, const Planes& light, bool shadows) {
+    matrices_.clear();
+    viewItems_.clear();
+    shadowItems_.clear();
+    Engine* engine = &Engine::current();
+    for (MeshRenderer* r : MeshRenderer::all()) {
+        if (!r->mesh || r->mesh->positions.empty() || &r->gameObject().engine() != engine) continue;
+        if (!r->isActiveAndEnabled() || r->gameObject().destroyMarked()) continue;
+        GpuMesh* g = upload(r->mesh);
+        if (g->indexCount == 0) continue;
+        const glm::mat4 world = r->transform().worldMatrix();
+        const glm::vec3 center(world * glm::vec4(g->center, 1.0f));
+        const glm::mat3 m3(world);
+        const glm::vec3 extent = glm::abs(m3[0]) * g->extent.x + glm::abs(m3[1]) * g->extent.y +
+                                 glm::abs(m3[2]) * g->extent.z;
+        const bool seen = boxVisible(view, center, extent);
+        const bool casts = shadows && r->castShadows && boxVisible(light, center, extent);
+        if (!seen && !casts) continue;
+        const Material* mat = r->material() ? r->material().get() : nullptr;
+        const auto index = std::uint32_t(matrices_.size());
+        matrices_.push_back(world);
+        const Item item{g, mat, index, r->castShadows, r->receiveShadows};
+        if (seen) viewItems_.push_back(item);
+        if (casts) shadowItems_.push_back(item);
+    }
+}
+
+void SceneRenderer::buildGroups(std::vector<Item>& items, std::vector<Group>& out, bool forShadow) {
+    static const Material fallback;
+    for (auto& i : items)
+        if (!i.material) i.material = &fallback;
+    // Opaque before see-through, untextured before textured, small meshes before big ones
+    // (near props hide the terrain behind them, which saves shading), then by mesh and by
+    // what the material looks like (renderers each get their own default material, so equal
+    // looks must count as one), so that equal pairs sit together and become one instanced draw.
+    auto key = [forShadow](const Item& i) {
+        const Material& m = *i.material;
+        if (forShadow) return std::make_tuple(false, TextureId(0), i.mesh->radius, i.mesh, 0.f, 0.f, 0.f, 0.f, false, 0.f, false);
+        return std::make_tuple(m.color.a < 0.999f, m.texture, i.mesh->radius, i.mesh, m.color.r, m.color.g, m.color.b,
+                               m.color.a, m.unlit, m.shininess, i.receiveShadows);
+    };
+    std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) { return key(a) < key(b); });
+    out.clear();
+    for (std::size_t i = 0; i < items.size();) {
+        std::size_t j = i + 1;
+        while (j < items.size() && key(items[j]) == key(items[i])) ++j;
+        Group g{items[i].mesh, items[i].material, std::uint32_t(instances_.size()), std::uint32_t(j - i),
+                items[i].receiveShadows};
+        for (std::size_t k = i; k < j; ++k) instances_.push_back(matrices_[items[k].matrix]);
+        out.push_back(g);
+        i = j;
+    }
+}
+
+void SceneRenderer::uploadInstances() {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.get());
+    const std::size_t bytes = instances_.size() * sizeof(glm::mat4);
+    if (bytes > instanceCapacity_) {
+        instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceCapacity_), nullptr, GL_DYNAMIC_DRAW);
+    } else {
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceCapacity_), nullptr, GL_DYNAMIC_DRAW); // orphan
+    }
+    if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), instances_.data());
+}
+
+void SceneRenderer::drawGroup(const Group& g, RenderCounters& counters) {
+    glBindVertexArray(g.mesh->vao.get());
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.get());
+    const std::size_t base = std::size_t(g.first) * sizeof(glm::mat4);
+    for (GLuint k = 0; k < 4; ++k)
+        glVertexAttribPointer(4 + k, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
+                              reinterpret_cast<void*>(base + k * sizeof(glm::vec4)));
+    glDrawElementsInstanced(GL_TRIANGLES, g.mesh->indexCount, g.mesh->indexType, nullptr, GLsizei(g.count));
+    ++counters.drawCalls;
+    counters.triangles += long(g.mesh->indexCount / 3) * long(g.count);
+}
+
+void SceneRenderer::shadowPass(const glm::mat4& lightViewProj, RenderCounters& counters) {
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_.get());
+    glViewport(0, 0, builtShadowSize_, builtShadowSize_);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_CULL_FACE); // thin and open shapes cast too
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
+    glUseProgram(shadowProgram_.get());
+    glUniformMatrix4fv(shadowViewProj_, 1, GL_FALSE, glm::value_ptr(lightViewProj));
+    for (const Group& g : shadowGroups_) drawGroup(g, counters);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void SceneRenderer::mainPass(const glm::mat4& viewProj, const glm::mat4& shadowMatrix, glm::vec3 cameraPos,
+                             bool shadows, TextureCache& textures, RenderCounters& counters) {
+    const RenderSettings& rs = RenderSettings::current();
+    for (LitProgram* p : {&lit_, &litTextured_}) {
+        glUseProgram(p->program.get());
+        glUniformMatrix4fv(p->viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniformMatrix4fv(p->shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowMatrix));
+        setVec3(p->sunDir, -glm::normalize(rs.sunDirection));
+        setVec3(p->sunColor, rs.sunColor);
+        setVec3(p->ambient, rs.ambientColor);
+        setVec3(p->cameraPos, cameraPos);
+        glUniform2f(p->fog, rs.fogStart, rs.fogEnd);
+        setVec3(p->fogColor, rs.fogColor);
+        glUniform1f(p->shadowOn, shadows ? 1.0f : 0.0f);
+    }
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowMap_.get());
+    glActiveTexture(GL_TEXTURE0);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW); // the view mirrors z (objects face +z), so outward faces arrive clockwise
+    const LitProgram* current = nullptr;
+    bool blending = false;
+    for (const Group& g : viewGroups_) {
+        const Material& mat = *g.material;
+        const GLuint tex = mat.texture ? textures.get(mat.texture) : 0;
+        const LitProgram* want = tex ? &litTextured_ : &lit_;
+        if (want != current) {
+            glUseProgram(want->program.get());
+            current = want;
+        }
+        if (tex) glBindTexture(GL_TEXTURE_2D, tex);
+        const bool clear = mat.color.a < 0.999f;
+        if (clear != blending) {
+            blending = clear;
+            if (clear) {
+                glEnable(GL_BLEND);
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+                glDepthMask(GL_FALSE);
+            } else {
+                glDisable(GL_BLEND);
+                glDepthMask(GL_TRUE);
+            }
+        }
+        glUniform4f(want->color, mat.color.r, mat.color.g, mat.color.b, mat.color.a);
+        glUniform1f(want->unlit, mat.unlit ? 1.0f : 0.0f);
+        glUniform1f(want->shininess, mat.shininess);
+        glUniform1f(want->receive, g.receiveShadows ? 1.0f : 0.0f);
+        drawGroup(g, counters);
+    }
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glFrontFace(GL_CCW);
+    glDisable(GL_CULL_FACE);
+}
+
+void SceneRenderer::drawSky(const glm::mat4& view, const glm::mat4& proj, RenderCounters& counters) {
+    const RenderSettings& rs = RenderSettings::current();
+    glm::mat4 rotation = view;
+    rotation[3] = glm::vec4(0, 0, 0, 1);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glUseProgram(skyProgram_.get());
+    glUniformMatrix4fv(skyInvViewProj_, 1, GL_FALSE, glm::value_ptr(glm::inverse(proj * rotation)));
+    setVec3(skyTop_, rs.skyTop);
+    setVec3(skyHorizon_, rs.skyHorizon);
+    setVec3(skyGround_, rs.fogColor);
+    glBindVertexArray(emptyVao_.get());
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++counters.drawCalls;
+    ++counters.triangles;
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+}
+
+void SceneRenderer::draw(int width, int height, TextureCache& textures, RenderCounters& counters) {
+    ++frames_;
+    if (frames_ % 120 == 0) releaseUnused();
+    if (builtShadowSize_ != shadowMapSize) initShadowMap();
+    GLint target = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
+    const RenderSettings& rs = RenderSettings::current();
+    Camera* cam = Engine::hasCurrent() ? Camera::main() : nullptr;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+    if (!cam) {
+        // A scene of only UI still gets the sky, seen looking level along +z.
+        glViewport(0, 0, width, height);
+        glClearColor(rs.fogColor.r, rs.fogColor.g, rs.fogColor.b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        const glm::mat4 level = glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, 1.0f, -1.0f));
+        drawSky(level, glm::perspective(glm::radians(60.0f), float(width) / float(std::max(height, 1)), 0.3f, 100.0f),
+                counters);
+        glBindVertexArray(0);
+        return;
+    }
+    const glm::mat4 view = cam->viewMatrix();
+    const glm::mat4 proj = cam->projectionMatrix(float(width) / float(std::max(height, 1)));
+    const glm::mat4 viewProj = proj * view;
+    const glm::vec3 eye = cam->transform().position();
+
+    // The sun's view: a square of shadowDistance around the ground ahead of the camera,
+    // moved in whole texels so shadow edges do not crawl as the camera moves.
+    const bool shadows = rs.shadows && rs.shadowDistance > 0;
+    const glm::vec3 sun = glm::normalize(rs.sunDirection);
+    const float half = rs.shadowDistance * 0.5f;
+    glm::vec3 fwd = cam->transform().forward();
+    fwd.y = 0;
+    fwd = glm::length(fwd) > 1e-4f ? glm::normalize(fwd) : glm::vec3(0, 0, 1);
+    const glm::vec3 focus = eye + fwd * half * 0.6f;
+    const glm::vec3 up = std::abs(sun.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+    glm::mat4 lightView = glm::lookAt(glm::vec3(0.0f), sun, up);
+    glm::vec3 focusLight(lightView * glm::vec4(focus, 1.0f));
+    const float texel = 2.0f * half / float(builtShadowSize_);
+    focusLight.x = std::floor(focusLight.x / texel) * texel;
+    focusLight.y = std::floor(focusLight.y / texel) * texel;
+    const float depthRange = 400.0f;
+    const glm::mat4 lightProj = glm::ortho(focusLight.x - half, focusLight.x + half, focusLight.y - half,
+                                           focusLight.y + half, -focusLight.z - depthRange, -focusLight.z + depthRange);
+    const glm::mat4 lightViewProj = lightProj * lightView;
+    const glm::mat4 bias = glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
+
+    collect(frustumPlanes(viewProj), frustumPlanes(lightViewProj), shadows);
+    instances_.clear();
+    buildGroups(viewItems_, viewGroups_, false);
+    buildGroups(shadowItems_, shadowGroups_, true);
+    uploadInstances();
+
+    if (shadows) shadowPass(lightViewProj, counters);
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
+    glViewport(0, 0, width, height);
+    const glm::vec3 clear = cam->drawSky ? rs.fogColor : glm::vec3(cam->clearColor);
+    glClearColor(clear.r, clear.g, clear.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    mainPass(viewProj, bias * lightViewProj, eye, shadows, textures, counters);
+    if (cam->drawSky) drawSky(view, proj, counters);
+    glBindVertexArray(0);
+}
+
+} // namespace platform

@@ -1,0 +1,97 @@
+#pragma once
+// The 3D view: every active MeshRenderer of the current engine seen by the main camera,
+// lit by the sun with ambient light, shadowed from one sun shadow map (PCF), fogged, over a
+// sky gradient. Renderers that share a mesh and a material are drawn in one instanced call;
+// meshes and instances outside the view are skipped.
+#include "platform/Rendering.hpp"
+#include "platform/render/Gl.hpp"
+#include "platform/render/TextureCache.hpp"
+
+#include <glm/glm.hpp>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace platform {
+
+struct RenderCounters {
+    int drawCalls = 0;
+    long triangles = 0;
+};
+
+class SceneRenderer {
+public:
+    int shadowMapSize = 1024; // texels per side; llvmpipe fills this cheaply
+
+    bool init(std::string& error);
+    // Draws into the bound framebuffer of that size (clears it first).
+    void draw(int width, int height, TextureCache& textures, RenderCounters& counters);
+    // Drops GPU copies of meshes no renderer holds any more.
+    void releaseUnused();
+    std::size_t uploadedMeshes() const { return meshes_.size(); }
+
+private:
+    struct GpuMesh {
+        std::weak_ptr<Mesh> source;
+        std::uint32_t version = 0;
+        gl::VertexArray vao;
+        gl::Buffer vertices, indices;
+        GLsizei indexCount = 0;
+        GLenum indexType = GL_UNSIGNED_INT;
+        glm::vec3 center{0.0f}, extent{0.0f}; // local bounds
+        float radius = 0.0f;
+    };
+    struct Item {
+        GpuMesh* mesh;
+        const Material* material;
+        std::uint32_t matrix;       // index into matrices_
+        bool castShadows, receiveShadows;
+    };
+    struct Group {
+        GpuMesh* mesh;
+        const Material* material;
+        std::uint32_t first, count; // instances in the instance buffer
+        bool receiveShadows;
+    };
+    struct LitProgram {
+        gl::Program program;
+        GLint viewProj, shadowMatrix, color, sunDir, sunColor, ambient, cameraPos, fog, fogColor, unlit,
+            receive, shininess, shadowMap, texture, shadowOn;
+    };
+    using Planes = std::array<glm::vec4, 6>;
+
+    GpuMesh* upload(const MeshRef& mesh);
+    void collect(const Planes& view, const Planes& light, bool shadows);
+    void buildGroups(std::vector<Item>& items, std::vector<Group>& out, bool forShadow);
+    void uploadInstances();
+    void shadowPass(const glm::mat4& lightViewProj, RenderCounters& counters);
+    void mainPass(const glm::mat4& viewProj, const glm::mat4& shadowMatrix, glm::vec3 cameraPos, bool shadows,
+                  TextureCache& textures, RenderCounters& counters);
+    void drawSky(const glm::mat4& view, const glm::mat4& proj, RenderCounters& counters);
+    void drawGroup(const Group& g, RenderCounters& counters);
+    bool initLit(LitProgram& p, const std::string& defines, std::string& error);
+    bool initShadowMap();
+
+    std::unordered_map<const Mesh*, GpuMesh> meshes_;
+    LitProgram lit_, litTextured_;
+    gl::Program shadowProgram_, skyProgram_;
+    GLint shadowViewProj_ = -1, skyInvViewProj_ = -1, skyTop_ = -1, skyHorizon_ = -1, skyGround_ = -1;
+    gl::VertexArray emptyVao_;
+    gl::Texture shadowMap_;
+    gl::Framebuffer shadowFbo_;
+    gl::Buffer instanceBuffer_;
+    std::size_t instanceCapacity_ = 0;
+    int builtShadowSize_ = 0;
+
+    // Per-frame lists, kept to reuse their memory.
+    std::vector<glm::mat4> matrices_;     // world matrices of this frame's renderers
+    std::vector<Item> viewItems_, shadowItems_;
+    std::vector<Group> viewGroups_, shadowGroups_;
+    std::vector<glm::mat4> instances_;    // instance buffer contents
+    std::uint64_t frames_ = 0;
+};
+
+} // namespace platform

@@ -1,0 +1,25 @@
+#pragma once
+// GPU copies of the game's textures (platform::Textures), uploaded when first drawn and
+// again whenever their pixels change.
+#include "platform/DrawList.hpp"
+#include "platform/render/Gl.hpp"
+
+#include <unordered_map>
+
+namespace platform {
+
+class TextureCache {
+public:
+    // The GL texture for a game texture, or 0 when the id names none.
+    GLuint get(TextureId id);
+    void clear() { entries_.clear(); }
+
+private:
+    struct Entry {
+        gl::Texture texture;
+        std::uint32_t version = 0;
+    };
+    std::unordered_map<TextureId, Entry> entries_;
+};
+
+} // namespace platform

@@ -1,0 +1,56 @@
+#pragma once
+// The 2D layers over the 3D view, through Dear ImGui's draw lists: quads (rotated corners,
+// rounded when axis-aligned), images, circles and text in DejaVu Sans. Fonts are baked at
+// the pixel sizes the frame asks for (on a ladder of sizes 12% apart, always scaled down),
+// so text stays sharp at any window size.
+#include "platform/DrawList.hpp"
+#include "platform/render/TextureCache.hpp"
+
+#include <map>
+#include <string>
+#include <vector>
+
+struct ImDrawList;
+struct ImFont;
+struct ImGuiContext;
+
+namespace platform {
+
+struct FrameStats {
+    double frameMs = 0, fps = 0, updateMs = 0, physicsMs = 0, renderMs = 0;
+    int drawCalls = 0;
+    long triangles = 0;
+};
+
+class UiRenderer {
+public:
+    ~UiRenderer();
+    // Loads the fonts (an error text, and the built-in font, when DejaVu is missing) and
+    // the ImGui GL backend. False only when the backend cannot start.
+    bool init(std::string& fontError);
+    // Layers are drawn in order, first at the bottom.
+    void begin(int width, int height, float dt, const std::vector<const DrawList*>& layers);
+    void drawLayer(const DrawList& list, TextureCache& textures);
+    void drawSpinner(bool large, double seconds);
+    void drawStats(const FrameStats& stats);
+    // Renders what was drawn since begin(); returns the draw calls issued.
+    int end();
+
+    static std::string fontPath(bool bold); // where DejaVu Sans is looked for
+
+private:
+    ImFont* font(float px);
+    void rebuildFonts();
+    void drawText(const DrawCmd& c);
+    static float bucket(float px);
+
+    ImGuiContext* context_ = nullptr;
+    ImDrawList* list_ = nullptr;
+    std::vector<char> regular_, bold_; // TTF bytes, owned here (the atlas borrows them)
+    std::map<float, ImFont*> fonts_;   // baked size -> font
+    std::vector<float> wanted_;
+    ImFont* boldFont_ = nullptr;
+    bool backendReady_ = false;
+};
+
+} // namespace platform

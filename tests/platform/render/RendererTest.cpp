@@ -1,0 +1,261 @@
+// Pixels of real frames, rendered offscreen (SDL's offscreen driver, GL ES 3 on llvmpipe).
+#include "platform/Display.hpp"
+#include "platform/Gui.hpp"
+#include "platform/Meshes.hpp"
+#include "platform/Rendering.hpp"
+#include "platform/Services.hpp"
+#include "platform/Ui.hpp"
+
+#include "support/TestWorld.hpp"
+
+#include <stb/stb_image.h>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+
+using namespace platform;
+namespace m = platform::meshes;
+
+namespace {
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgba;
+    glm::vec3 at(int x, int y) const {
+        x = std::clamp(x, 0, width - 1);
+        y = std::clamp(y, 0, height - 1);
+        const std::uint8_t* p = &rgba[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4];
+        return glm::vec3(p[0], p[1], p[2]) / 255.0f;
+    }
+    glm::vec3 at(glm::vec2 p) const { return at(int(p.x), int(p.y)); }
+};
+
+float brightness(glm::vec3 c) { return (c.r + c.g + c.b) / 3.0f; }
+
+::testing::AssertionResult near(glm::vec3 got, glm::vec3 want, float tolerance = 0.04f) {
+    if (glm::all(glm::lessThanEqual(glm::abs(got - want), glm::vec3(tolerance))))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "got (" << got.r << ", " << got.g << ", " << got.b << "), want ("
+                                         << want.r << ", " << want.g << ", " << want.b << ")";
+}
+
+// Draws a texture turned about its centre, through the GUI transform.
+class TurnedImage : public Component {
+public:
+    Rect rect;
+    float degrees = 0;
+    TextureId texture = 0;
+    void onGui() override {
+        Gui& gui = GUI::get();
+        const glm::mat3 saved = gui.matrix();
+        gui.rotateAroundPivot(degrees, rect.center());
+        gui.drawTexture(rect, texture);
+        gui.setMatrix(saved);
+    }
+};
+
+class RendererTest : public ::testing::Test {
+protected:
+    static constexpr int width = 320, height = 180;
+
+    void SetUp() override {
+        DisplayOptions o;
+        o.offscreen = true;
+        o.width = width;
+        o.height = height;
+        o.vsync = false;
+        std::string error;
+        display = createDisplay(world.engine, o, error);
+        if (!display) GTEST_SKIP() << "no OpenGL ES 3 context offscreen: " << error;
+        file = std::filesystem::temp_directory_path() / ("th_render_" + std::to_string(::getpid()) + ".png");
+    }
+    void TearDown() override {
+        // TH_RENDER_SHOTS=DIR keeps each test's last frame for a look.
+        if (const char* dir = std::getenv("TH_RENDER_SHOTS"); dir && std::filesystem::exists(file))
+            std::filesystem::copy_file(file, std::filesystem::path(dir) /
+                                                 (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".png"),
+                                       std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::remove(file);
+    }
+
+    Picture shoot() {
+        world.frame();
+        std::string error;
+        EXPECT_TRUE(display->screenshot(file.string(), error)) << error;
+        Picture pic;
+        int channels = 0;
+        std::uint8_t* data = stbi_load(file.string().c_str(), &pic.width, &pic.height, &channels, 4);
+        if (!data) return pic;
+        pic.rgba.assign(data, data + std::size_t(pic.width) * std::size_t(pic.height) * 4);
+        stbi_image_free(data);
+        return pic;
+    }
+
+    Camera* camera(glm::vec3 at, glm::vec3 target) {
+        GameObject* o = world.make("Main Camera");
+        o->transform().localPosition = at;
+        o->transform().lookAt(target);
+        return o->addComponent<Camera>();
+    }
+    MeshRenderer* object(const std::string& name, MeshRef mesh, glm::vec3 at, glm::vec4 color = glm::vec4(1.0f)) {
+        GameObject* o = world.make(name);
+        o->transform().localPosition = at;
+        auto* r = o->addComponent<MeshRenderer>();
+        r->mesh = std::move(mesh);
+        auto mat = std::make_shared<Material>();
+        mat->color = color;
+        r->setMaterial(mat);
+        return r;
+    }
+    // Where a world point lands in the picture (top-left origin).
+    glm::vec2 pixelOf(const Camera& cam, glm::vec3 p) const {
+        const glm::vec4 c = cam.projectionMatrix(float(width) / float(height)) * cam.viewMatrix() * glm::vec4(p, 1.0f);
+        const glm::vec3 ndc = glm::vec3(c) / c.w;
+        return {(ndc.x * 0.5f + 0.5f) * float(width), (0.5f - ndc.y * 0.5f) * float(height)};
+    }
+
+    testing_support::TestWorld world;
+    std::unique_ptr<Display> display;
+    std::filesystem::path file;
+};
+
+} // namespace
+
+TEST_F(RendererTest, SkyGroundAndSunlitSidesOfABox) {
+    RenderSettings& rs = RenderSettings::current();
+    rs.sunDirection = glm::normalize(glm::vec3(-1.0f, -1.0f, 0.0f)); // light travels towards -x
+    rs.fogStart = 500;
+    rs.fogEnd = 1000;
+    Camera* cam = camera({6, 3, -6}, {0, 1, 0});
+    object("Ground", m::share(m::plane({400, 400}, m::colors::grass)), {0, 0, 0});
+    object("Box", m::share(m::box({2, 2, 2})), {0, 1, 0}, {0.8f, 0.8f, 0.8f, 1});
+    const Picture pic = shoot();
+    ASSERT_EQ(pic.width, width);
+    ASSERT_EQ(pic.height, height);
+
+    // Sky: the top row is the gradient between the horizon and the zenith colours.
+    const glm::vec3 top = pic.at(width / 2, 0);
+    EXPECT_GT(top.b, top.r + 0.1f);
+    EXPECT_GE(top.b, std::min(rs.skyTop.b, rs.skyHorizon.b) - 0.03f);
+    EXPECT_LE(top.r, std::max(rs.skyTop.r, rs.skyHorizon.r) + 0.03f);
+
+    // Ground: lit grass in front of the camera, away from the box's shadow.
+    const glm::vec3 ground = pic.at(pixelOf(*cam, {4, 0, -1}));
+    const glm::vec3 grass(m::colors::grass);
+    EXPECT_GT(ground.g, ground.r);
+    EXPECT_GT(ground.g, ground.b);
+    EXPECT_TRUE(near(ground, grass * (rs.ambientColor + rs.sunColor * 0.7071f), 0.06f));
+
+    // The +x face looks towards the sun, the -z face away from it.
+    const glm::vec3 litFace = pic.at(pixelOf(*cam, {1, 1, 0}));
+    const glm::vec3 darkFace = pic.at(pixelOf(*cam, {0, 1, -1}));
+    EXPECT_GT(brightness(litFace), brightness(darkFace) + 0.2f);
+    EXPECT_TRUE(near(darkFace, glm::vec3(0.8f) * rs.ambientColor, 0.05f));
+
+    // The box's shadow falls on the ground on the side away from the sun.
+    const glm::vec3 shaded = pic.at(pixelOf(*cam, {-2.5f, 0, -0.6f}));
+    const glm::vec3 open = pic.at(pixelOf(*cam, {-2.5f, 0, -3}));
+    EXPECT_GT(brightness(open), brightness(shaded) + 0.1f);
+    EXPECT_TRUE(near(shaded, grass * rs.ambientColor, 0.05f));
+}
+
+TEST_F(RendererTest, SharedMeshesDrawInstancedAndHiddenOnesAreCulled) {
+    RenderSettings::current().shadows = false;
+    camera({0, 2, -10}, {0, 2, 0});
+    const MeshRef post = m::share(m::roadPost());
+    for (int i = 0; i < 50; ++i) object("Post", post, {float(i % 10) - 5.0f, 0, float(i / 10) * 2.0f});
+    for (int i = 0; i < 50; ++i) object("Behind", post, {0, 0, -40.0f - float(i)});
+    shoot();
+    const long postTriangles = long(post->indices.size() / 3);
+    // One instanced call for the visible posts, one for the sky, and the UI (ImGui) calls.
+    EXPECT_LE(display->drawCalls(), 4);
+    EXPECT_EQ(display->triangles(), postTriangles * 50 + 1);
+}
+
+TEST_F(RendererTest, ChangedMeshesAreUploadedAgain) {
+    RenderSettings::current().shadows = false;
+    Camera* cam = camera({0, 0, -10}, {0, 0, 0});
+    cam->drawSky = false;
+    cam->clearColor = {0, 0, 0, 1};
+    auto mesh = m::share(m::box({2, 2, 2}, {1, 0, 0, 1}));
+    MeshRenderer* r = object("Box", mesh, {0, 0, 0});
+    r->setMaterial(std::make_shared<Material>());
+    r->material()->unlit = true;
+    EXPECT_TRUE(near(shoot().at(width / 2, height / 2), {1, 0, 0}));
+    for (auto& c : mesh->colors) c = {0, 0, 1, 1};
+    ++mesh->version;
+    EXPECT_TRUE(near(shoot().at(width / 2, height / 2), {0, 0, 1}));
+    // The main material can be replaced at run time.
+    auto green = std::make_shared<Material>();
+    green->unlit = true;
+    green->color = {0, 1, 0, 1};
+    for (auto& c : mesh->colors) c = glm::vec4(1.0f);
+    ++mesh->version;
+    r->setMaterial(green);
+    EXPECT_TRUE(near(shoot().at(width / 2, height / 2), {0, 1, 0}));
+}
+
+TEST_F(RendererTest, PanelColoursOnlyItsRectangle) {
+    GameObject* canvas = world.make("Canvas");
+    canvas->addComponent<Canvas>()->referenceResolution = {float(width), float(height)};
+    GameObject* panel = world.make("Panel", canvas);
+    panel->addComponent<RectTransform>()->at({0, 0}, {100, 60}, {0.5f, 0.5f});
+    panel->addComponent<Image>()->color = {1, 0, 0, 1};
+    const Picture pic = shoot();
+    const Rect r = panel->getComponent<RectTransform>()->pixelRect();
+    ASSERT_GT(r.width, 10.0f);
+    EXPECT_TRUE(near(pic.at(int(r.x + 3), int(r.y + 3)), {1, 0, 0}));
+    EXPECT_TRUE(near(pic.at(int(r.x + r.width - 3), int(r.y + r.height - 3)), {1, 0, 0}));
+    for (glm::vec2 outside : {glm::vec2(r.x - 3, r.y + r.height / 2), glm::vec2(r.x + r.width + 3, r.y + 3),
+                              glm::vec2(r.x + r.width / 2, r.y - 3), glm::vec2(r.x + r.width / 2, r.y + r.height + 3)})
+        EXPECT_LT(pic.at(outside).r, 0.9f) << outside.x << "," << outside.y;
+}
+
+TEST_F(RendererTest, TurnedImageMovesItsCorners) {
+    const TextureId white = Textures::create("test-white", 2, 2, std::vector<std::uint8_t>(16, 255));
+    auto* img = world.make("Turned")->addComponent<TurnedImage>();
+    img->rect = {110, 40, 100, 100};
+    img->texture = white;
+    const Picture straight = shoot();
+    img->degrees = 45;
+    const Picture turned = shoot();
+    const glm::vec2 corner(113, 43), beyondTop(160, 36); // inside the top-left corner; above the top edge
+    EXPECT_TRUE(near(straight.at(corner), {1, 1, 1}));
+    EXPECT_LT(brightness(straight.at(beyondTop)), 0.95f);
+    EXPECT_LT(brightness(turned.at(corner)), 0.95f) << "the corner turned away";
+    EXPECT_TRUE(near(turned.at(beyondTop), {1, 1, 1})) << "the diamond's tip reaches above the old edge";
+    EXPECT_TRUE(near(turned.at(160, 90), {1, 1, 1}));
+}
+
+TEST_F(RendererTest, TextAndBusySpinnerDrawAboveTheScene) {
+    GameObject* canvas = world.make("Canvas");
+    canvas->addComponent<Canvas>()->referenceResolution = {float(width), float(height)};
+    GameObject* label = world.make("Label", canvas);
+    label->addComponent<RectTransform>()->at({0, -50}, {300, 40}, {0.5f, 0.5f});
+    auto* text = label->addComponent<Text>();
+    text->text = "TIMBER HAUL";
+    text->fontSize = 30;
+    text->color = {1, 1, 0, 1};
+    const Picture pic = shoot();
+    const Rect r = label->getComponent<RectTransform>()->pixelRect();
+    int yellow = 0;
+    for (int y = int(r.y); y < int(r.y + r.height); ++y)
+        for (int x = int(r.x); x < int(r.x + r.width); ++x) {
+            const glm::vec3 c = pic.at(x, y);
+            if (c.r > 0.9f && c.g > 0.9f && c.b < 0.3f) ++yellow;
+        }
+    EXPECT_GT(yellow, 150) << "glyphs drawn";
+    EXPECT_LT(yellow, int(r.width * r.height) / 2) << "glyphs, not a filled box";
+
+    const glm::vec2 mid(width / 2.0f, height / 2.0f);
+    const glm::vec3 before = pic.at(mid + glm::vec2(0, -height * 0.06f));
+    BusyIndicator::start();
+    const Picture busy = shoot();
+    BusyIndicator::stop();
+    EXPECT_GT(brightness(busy.at(mid + glm::vec2(0, -height * 0.06f))), brightness(before) + 0.05f);
+}
