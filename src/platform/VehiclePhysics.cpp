@@ -7,11 +7,10 @@
 #include "platform/Log.hpp"
 #include "platform/Physics.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
+#include "platform/physics/RaycastCar.hpp"
 #include "platform/physics/Shapes.hpp"
 
-#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 
-#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
 #include <cmath>
@@ -28,38 +27,6 @@ namespace {
 constexpr float gravity = 9.81f;
 constexpr float airDensity = 1.2f;
 
-// Wheel rays see solid bodies other than the truck itself (never triggers).
-class TruckRaycaster : public btVehicleRaycaster {
-public:
-    TruckRaycaster(btDynamicsWorld& world, const btCollisionObject* self) : world_(world), self_(self) {}
-    void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
-        struct Closest : btCollisionWorld::ClosestRayResultCallback {
-            Closest(const btVector3& a, const btVector3& b, const btCollisionObject* s)
-                : ClosestRayResultCallback(a, b), self(s) {
-                m_collisionFilterGroup = physics_groups::dynamic;
-                m_collisionFilterMask = physics_groups::solid;
-                m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest; // exact on big boxes
-            }
-            bool needsCollision(btBroadphaseProxy* proxy) const override {
-                return proxy->m_clientObject != self && ClosestRayResultCallback::needsCollision(proxy);
-            }
-            const btCollisionObject* self;
-        } cb(from, to, self_);
-        world_.rayTest(from, to, cb);
-        if (!cb.hasHit()) return nullptr;
-        const btRigidBody* body = btRigidBody::upcast(cb.m_collisionObject);
-        if (!body || !body->hasContactResponse()) return nullptr;
-        result.m_hitPointInWorld = cb.m_hitPointWorld;
-        result.m_hitNormalInWorld = cb.m_hitNormalWorld.normalized();
-        result.m_distFraction = cb.m_closestHitFraction;
-        return const_cast<btRigidBody*>(body);
-    }
-
-private:
-    btDynamicsWorld& world_;
-    const btCollisionObject* self_;
-};
-
 float approach(float value, float target, float step) {
     if (value < target) return std::min(target, value + step);
     return std::max(target, value - step);
@@ -69,15 +36,7 @@ bool finiteInput(float v) { return std::isfinite(v); }
 
 } // namespace
 
-struct VehiclePhysics::Impl {
-    Ref<RigidBody> rb;
-    btRigidBody* chassis = nullptr;
-    std::uint64_t generation = 0;
-    std::unique_ptr<TruckRaycaster> raycaster;
-    std::unique_ptr<btRaycastVehicle> vehicle;
-    std::vector<glm::vec3> rest;          // wheel centres at rest, object local
-    std::vector<glm::quat> visualRest;    // wheel visuals' local rotation at start
-    std::vector<float> spin;              // rolling angle of each wheel, radians
+struct VehiclePhysics::Impl : RaycastCar {
     Ref<AudioSource> sound;
     bool started = false;
     bool anchored = false;  // the hold has taken its spot
@@ -89,18 +48,7 @@ VehiclePhysics::~VehiclePhysics() = default;
 
 void VehiclePhysics::start() {
     Impl& m = *impl_;
-    m.rb = gameObject().getComponent<RigidBody>();
-    if (!m.rb) Debug::logError("VehiclePhysics on '" + gameObject().name + "' needs a RigidBody on the same object");
-    else m.rb->canSleep = false;
-    m.rest.clear();
-    m.visualRest.clear();
-    for (auto& w : wheels) {
-        GameObject* v = w.visual.get();
-        m.rest.push_back(v ? v->transform().localPosition : w.position);
-        m.visualRest.push_back(v ? v->transform().localRotation : glm::quat(1, 0, 0, 0));
-    }
-    m.spin.assign(wheels.size(), 0.0f);
-    if (wheels.size() < 3) Debug::logError("VehiclePhysics on '" + gameObject().name + "' has fewer than 3 wheels");
+    m.setup(gameObject(), "VehiclePhysics", wheels);
     if (auto* src = gameObject().getComponent<AudioSource>()) {
         m.sound = src;
         if (!src->clip) src->clip = Audio::clip("engine");
@@ -122,19 +70,9 @@ void VehiclePhysics::layout() {
     laidOut_ = true;
 }
 
-void VehiclePhysics::onDisable() {
-    impl_->vehicle.reset();
-    impl_->raycaster.reset();
-    impl_->chassis = nullptr;
-}
+void VehiclePhysics::onDisable() { impl_->detach(); }
 
-int VehiclePhysics::wheelsOnGround() const {
-    const btRaycastVehicle* v = impl_->vehicle.get();
-    if (!v) return 0;
-    int n = 0;
-    for (int i = 0; i < v->getNumWheels(); ++i) n += v->getWheelInfo(i).m_raycastInfo.m_isInContact ? 1 : 0;
-    return n;
-}
+int VehiclePhysics::wheelsOnGround() const { return impl_->wheelsOnGround(); }
 
 // ---- input ----
 
@@ -201,9 +139,14 @@ void VehiclePhysics::readPlayerInput() {
     inHandbrake_ = std::clamp(hand, 0.0f, 1.0f);
 }
 
-void VehiclePhysics::update() {
+// The device's sideways tilt when tilt steering begins is its neutral.
+void VehiclePhysics::noteTiltMode() {
     if (useAccelerometerForSteer && !wasTilt_) tiltNeutral_ = Engine::current().input().acceleration().x;
     wasTilt_ = useAccelerometerForSteer;
+}
+
+void VehiclePhysics::update() {
+    noteTiltMode();
     // The on-screen wheel follows the finger that grabbed it, turning by its change of direction.
     const glm::vec2 centre = wheelRect.center();
     const auto fs = fingers();
@@ -251,49 +194,23 @@ float torqueAt(const std::vector<glm::vec2>& curve, float rpm, float maxRpm) {
 
 void VehiclePhysics::fixedUpdate() {
     Impl& m = *impl_;
-    PhysicsWorld* world = PhysicsWorld::current();
-    RigidBody* rb = m.rb.get();
-    if (!world || !rb || !m.started) return;
-    btRigidBody* body = world->bodyOf(*rb);
-    if (!body) {
-        m.vehicle.reset();
-        m.chassis = nullptr;
-        return;
-    }
-    if (body != m.chassis || !m.vehicle) {
-        m.chassis = body;
-        m.raycaster = std::make_unique<TruckRaycaster>(world->world(), body);
-        btRaycastVehicle::btVehicleTuning tuning;
-        m.vehicle = std::make_unique<btRaycastVehicle>(tuning, body, m.raycaster.get());
-        m.vehicle->setCoordinateSystem(0, 1, 2);
-        const float k = std::max(1.0f, suspensionStiffness);
-        tuning.m_suspensionStiffness = k;
-        tuning.m_suspensionCompression = dampingCompression * 2.0f * std::sqrt(k);
-        tuning.m_suspensionDamping = dampingRelaxation * 2.0f * std::sqrt(k);
-        tuning.m_maxSuspensionTravelCm = suspensionTravel * 100.0f;
-        tuning.m_frictionSlip = tireGrip;
-        // Well above a wheel's share of the loaded truck's weight.
-        tuning.m_maxSuspensionForce = 2.0f * rb->mass * gravity;
-        for (std::size_t i = 0; i < wheels.size(); ++i) {
-            const glm::vec3 mount = m.rest[i] + glm::vec3(0, suspensionRestLength, 0) - rb->centerOfMass;
-            btWheelInfo& w = m.vehicle->addWheel(toBt(mount), btVector3(0, -1, 0), btVector3(-1, 0, 0),
-                                                 suspensionRestLength, wheels[i].radius, tuning, wheels[i].steered);
-            w.m_rollInfluence = rollInfluence;
-        }
-        m.vehicle->resetSuspension();
-    }
-    if (m.generation != world->generation()) {
-        m.generation = world->generation();
-        body->setActivationState(DISABLE_DEACTIVATION);
-    }
-    if (body->isKinematicObject()) {
+    if (!m.started) return;
+    SuspensionSettings susp;
+    susp.restLength = suspensionRestLength;
+    susp.travel = suspensionTravel;
+    susp.stiffness = suspensionStiffness;
+    susp.dampingCompression = dampingCompression;
+    susp.dampingRelaxation = dampingRelaxation;
+    susp.grip = tireGrip;
+    susp.rollInfluence = rollInfluence;
+    if (!m.attach(wheels, susp)) {
         speedKmh_ = 0;
         return;
     }
+    noteTiltMode();
     if (!autopilot_ && canControl) readPlayerInput();
     step();
 }
-
 
 void VehiclePhysics::step() {
     Impl& m = *impl_;
@@ -375,8 +292,7 @@ void VehiclePhysics::step() {
         v.setSteeringValue(wheels[i].steered ? steer_ * lock : 0.0f, i);
 
     v.updateVehicle(dt);
-    for (int i = 0; i < v.getNumWheels() && i < int(m.spin.size()); ++i)
-        m.spin[i] = std::fmod(m.spin[i] + speed / std::max(0.05f, wheels[i].radius) * dt, 6.2831853f);
+    m.spinWheels(wheels, speed, dt);
     applyBodyForces();
 }
 
@@ -448,23 +364,7 @@ void VehiclePhysics::holdOnSlope(int count) {
 
 void VehiclePhysics::lateUpdate() { updateWheelVisuals(); }
 
-void VehiclePhysics::updateWheelVisuals() {
-    Impl& m = *impl_;
-    const btRaycastVehicle* v = m.vehicle.get();
-    for (std::size_t i = 0; i < wheels.size() && i < m.rest.size(); ++i) {
-        GameObject* vis = wheels[i].visual.get();
-        if (!vis) continue;
-        float drop = 0.0f, steerAngle = 0.0f;
-        if (v && int(i) < v->getNumWheels()) {
-            const btWheelInfo& w = v->getWheelInfo(int(i));
-            drop = float(w.m_raycastInfo.m_suspensionLength - w.getSuspensionRestLength());
-            steerAngle = float(w.m_steering);
-        }
-        vis->transform().localPosition = m.rest[i] - glm::vec3(0, drop, 0);
-        vis->transform().localRotation = glm::angleAxis(steerAngle, glm::vec3(0, 1, 0)) *
-                                         glm::angleAxis(m.spin[i], glm::vec3(1, 0, 0)) * m.visualRest[i];
-    }
-}
+void VehiclePhysics::updateWheelVisuals() { impl_->placeVisuals(wheels); }
 
 void VehiclePhysics::updateEngineSound() {
     AudioSource* src = impl_->sound.get();
@@ -474,20 +374,12 @@ void VehiclePhysics::updateEngineSound() {
 }
 
 void VehiclePhysics::reset() {
-    Impl& m = *impl_;
-    RigidBody* body = m.rb.get();
-    if (!body) return;
-    glm::vec3 f = transform().forward();
-    f.y = 0.0f;
-    const float yaw = glm::length(f) > 1e-4f ? std::atan2(f.x, f.z) : 0.0f;
-    body->teleport(transform().position() + glm::vec3(0, 0.5f, 0), glm::angleAxis(yaw, glm::vec3(0, 1, 0)));
-    body->setVelocity(glm::vec3(0.0f));
-    body->setAngularVelocity(glm::vec3(0.0f));
+    impl_->resetUpright(transform());
+    impl_->anchored = false;
     gear_ = 1;
     steer_ = 0;
     shiftTimer_ = 0;
     speedKmh_ = 0;
-    if (m.vehicle) m.vehicle->resetSuspension();
 }
 
 // ---- mobile controls ----
@@ -540,6 +432,7 @@ void VehiclePhysics::drawControls() {
 void VehiclePhysics::onGui() {
     if (mobileControls && canControl && laidOut_) drawControls();
     if (guiPassHook && showMobileControllerChangerButtons && canControl) guiPassHook(*this);
+    noteTiltMode();
 }
 
 } // namespace platform

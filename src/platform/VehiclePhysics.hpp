@@ -136,6 +136,7 @@ private:
     void holdOnSlope(int wheelCount);
     void drawControls();
     void readPlayerInput();
+    void noteTiltMode();
     void readMobileControls(float& steer, float& gas, float& brake);
     void updateWheelVisuals();
     void updateEngineSound();

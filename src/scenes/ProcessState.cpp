@@ -1,4 +1,6 @@
 #include "ads/AdsManager.hpp"
+#include "controls/ChangeSteerType.hpp"
+#include "controls/Steering.hpp"
 #include "platform/VehiclePhysics.hpp"
 #include "menus/DonotDestroyMusic.hpp"
 #include "menus/SocialNetworks.hpp"
@@ -13,6 +15,8 @@ namespace game {
 void resetProcessState() {
     AdsManager::resetStatics();
     platform::VehiclePhysics::resetStatics();
+    ChangeSteerType::resetStatics();
+    Steering::resetStatics();
     platform::RenderSettings::resetStatics();
     DonotDestroyMusic::resetStatics();
     SocialNetworks::resetStatics();

@@ -1,0 +1,48 @@
+#pragma once
+// The Bullet raycast vehicle under a wheeled component (VehiclePhysics, TouchVehicleController):
+// wheels read from the component's settings, a wheel-ray caster that sees solid ground but
+// neither the car itself nor triggers, the wheel visuals, and putting the car back upright.
+#include "platform/Physics.hpp"
+#include "platform/VehiclePhysics.hpp"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+#include <vector>
+
+namespace platform {
+
+struct SuspensionSettings {
+    float restLength = 0.35f;       // m
+    float travel = 0.3f;            // m
+    float stiffness = 28.0f;        // per kg of the car
+    float dampingCompression = 0.25f; // k in k·2·√stiffness
+    float dampingRelaxation = 0.35f;
+    float grip = 1.25f;
+    float rollInfluence = 0.08f;
+};
+
+struct RaycastCar {
+    Ref<RigidBody> rb;
+    btRigidBody* chassis = nullptr;
+    std::unique_ptr<btVehicleRaycaster> raycaster;
+    std::unique_ptr<btRaycastVehicle> vehicle;
+    std::vector<glm::vec3> rest;        // wheel centres at rest, object local
+    std::vector<glm::quat> visualRest;  // wheel visuals' local rotation at start
+    std::vector<float> spin;            // rolling angle of each wheel, radians
+
+    // When the component starts: finds the RigidBody (false and an error when there is none)
+    // and takes the wheels' rest positions.
+    bool setup(GameObject& owner, const char* component, const std::vector<VehicleWheel>& wheels);
+    // Every fixed step: the Bullet vehicle on the body as it is now; false while the body is
+    // not simulated (or kinematic: nothing to drive).
+    bool attach(const std::vector<VehicleWheel>& wheels, const SuspensionSettings& s);
+    void detach();
+    int wheelsOnGround() const;
+    void spinWheels(const std::vector<VehicleWheel>& wheels, float speed, float dt);
+    void placeVisuals(const std::vector<VehicleWheel>& wheels);
+    // Upright where it is, slightly lifted, motion stopped.
+    void resetUpright(Transform& t);
+};
+
+} // namespace platform
