@@ -2,7 +2,7 @@
 
 #include "ads/AdsManager.hpp"
 #include "menus/SceneRefs.hpp"
-#include "platform/Audio.hpp"
+#include "menus/SoundSetting.hpp"
 #include "platform/Log.hpp"
 #include "platform/PrefStore.hpp"
 
@@ -31,16 +31,10 @@ void LoadingSceneManager::start() {
 void LoadingSceneManager::LogoCompletion() {
     setShown(LogoAnimation, false);
     setShown(LoadingScreen, true);
-    applySoundSetting();
+    applyStoredSound();
     setShown(BGSound, true);
     invoke("ShowAd", adAfterLogoSeconds);
     invoke("Start_Game", loadAfterLogoSeconds);
-}
-
-void LoadingSceneManager::applySoundSetting() {
-    const int sound = PrefStore::readInt("sound");
-    if (sound == 0) Audio::setListenerPaused(true);
-    else if (sound == 1) Audio::setListenerPaused(false);
 }
 
 void LoadingSceneManager::ShowAd() { AdsManager::instance->ShowInterstitialAD(); }

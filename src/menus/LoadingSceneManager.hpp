@@ -35,7 +35,6 @@ public:
     const std::shared_ptr<platform::AsyncOperation>& loadOperation() const { return loading_obj; }
 
 private:
-    void applySoundSetting();
     std::shared_ptr<platform::AsyncOperation> loading_obj;
 };
 

@@ -4,6 +4,7 @@
 #include "menus/MenuConfig.hpp"
 #include "menus/SceneRefs.hpp"
 #include "menus/SocialNetworks.hpp"
+#include "menus/SoundSetting.hpp"
 #include "platform/Audio.hpp"
 #include "platform/Engine.hpp"
 #include "platform/Input.hpp"
@@ -35,9 +36,7 @@ void MainMenuCanvasScript::start() {
     setShown(MainMenuPanel, true);
     setShown(LoadingScreen, false);
     setShown(Exit_box, false);
-    const int sound = PrefStore::readInt("sound");
-    if (sound == 0) showSoundState(false);
-    else if (sound == 1) showSoundState(true);
+    if (auto on = storedSoundOn()) showSoundState(*on);
     Time::setTimeScale(1.0f);
     Debug::log("Requesting RectBanner and showing Banner at MainMenu");
     AdsManager::instance->Show_BannerAD_TopCenter();

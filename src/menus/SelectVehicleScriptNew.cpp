@@ -2,7 +2,7 @@
 
 #include "ads/AdsManager.hpp"
 #include "menus/SceneRefs.hpp"
-#include "platform/Audio.hpp"
+#include "menus/SoundSetting.hpp"
 #include "platform/Engine.hpp"
 #include "platform/Log.hpp"
 #include "platform/PrefStore.hpp"
@@ -48,9 +48,7 @@ void SelectVehicleScriptNew::awake() {
 }
 
 void SelectVehicleScriptNew::start() {
-    const int sound = PrefStore::readInt("sound");
-    if (sound == 0) Audio::setListenerPaused(true);
-    else if (sound == 1) Audio::setListenerPaused(false);
+    applyStoredSound();
     Debug::log("Loading RectBanner here at Vehicle Selection..");
     AdsManager::instance->Req_RectangleAD_BottomRight();
 }

@@ -5,7 +5,6 @@
 #include "menus/is_daily_deal_present.hpp"
 #include "menus/shine_movement.hpp"
 #include "scenes/menu/Ambience.hpp"
-#include "scenes/menu/LoadingBar.hpp"
 #include "scenes/menu/MenuArt.hpp"
 #include "scenes/menu/MenuStyle.hpp"
 
@@ -136,23 +135,6 @@ GameObject* exitBox(GameObject* ui, MainMenuCanvasScript* menu) {
     return panel;
 }
 
-GameObject* loadingScreen(GameObject* ui, float seconds) {
-    auto* screen = fullGroup(ui, "LoadingScreen");
-    fullImage(screen, "Landscape", art("menu_bg"), palette::white, true);
-    fullImage(screen, "Shade", 0, {0, 0, 0, 0.35f});
-    image(screen, "Logo", art("logo"), palette::white, centered({0, -80}, {440, 258}));
-    auto* bar = screen->addComponent<LoadingBar>();
-    bar->seconds = seconds;
-    bar->fullWidth = 560;
-    image(screen, "Track", buttonFace({580, 36}, 18), {0.12f, 0.10f, 0.08f, 0.85f}, at({0.5f, 1.0f}, {0, -110}, {580, 36}));
-    auto* fill = image(screen, "Fill", buttonFace({560, 24}, 12), palette::yellow, at({0.5f, 1.0f}, {-280, -116}, {24, 24}));
-    fill->getComponent<RectTransform>()->pivot = {0.0f, 1.0f};
-    bar->fill = fill->getComponent<RectTransform>();
-    bar->caption = title(screen, "Progress", "Loading...", 28, palette::white, at({0.5f, 1.0f}, {0, -156}, {600, 40}));
-    screen->setActive(false);
-    return screen;
-}
-
 } // namespace
 
 void buildMainMenuScene(Engine& engine) {
@@ -175,7 +157,7 @@ void buildMainMenuScene(Engine& engine) {
     menu->MainMenuPanel = menuPanel(ui, menu);
     menu->Store_Panel = storePanel(ui, menu);
     menu->Exit_box = exitBox(ui, menu);
-    menu->LoadingScreen = loadingScreen(ui, 1.0f);
+    menu->LoadingScreen = loadingScreen(ui, 1.0f, "Tip: a bigger truck pays more coins for every level.");
 }
 
 } // namespace game

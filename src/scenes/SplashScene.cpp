@@ -2,7 +2,6 @@
 
 #include "menus/LoadingSceneManager.hpp"
 #include "menus/PrivacyPolicyForum.hpp"
-#include "scenes/menu/LoadingBar.hpp"
 #include "scenes/menu/LogoAnimator.hpp"
 #include "scenes/menu/MenuArt.hpp"
 #include "scenes/menu/MenuStyle.hpp"
@@ -19,27 +18,6 @@ GameObject* logoScreen(GameObject* ui) {
     auto* anim = logo->addComponent<LogoAnimator>();
     title(screen, "Name", "TIMBER HAUL", 92, palette::yellow, centered({0, 160}, {1000, 110}));
     anim->tagline = title(screen, "Tagline", "HAUL THE TIMBER. BEAT THE CLOCK.", 32, palette::cream, centered({0, 240}, {1000, 50}));
-    screen->setActive(false);
-    return screen;
-}
-
-GameObject* loadingScreen(GameObject* ui) {
-    auto* screen = fullGroup(ui, "LoadingScreen");
-    fullImage(screen, "Landscape", art("menu_bg"), palette::white);
-    fullImage(screen, "Shade", 0, {0, 0, 0, 0.25f});
-    image(screen, "Logo", art("logo"), palette::white, centered({0, -100}, {440, 258}));
-    image(screen, "Band", 0, {0, 0, 0, 0.45f}, at({0.5f, 1.0f}, {0, 0}, {4000, 210}));
-    auto* bar = screen->addComponent<LoadingBar>();
-    bar->seconds = LoadingSceneManager::loadAfterLogoSeconds;
-    bar->fullWidth = 640;
-    image(screen, "Track", buttonFace({660, 40}, 20), {0.12f, 0.10f, 0.08f, 0.85f}, at({0.5f, 1.0f}, {0, -120}, {660, 40}));
-    auto* fill = image(screen, "Fill", buttonFace({640, 26}, 13), palette::yellow, at({0.5f, 1.0f}, {-320, -127}, {26, 26}));
-    auto* rt = fill->getComponent<RectTransform>();
-    rt->pivot = {0.0f, 1.0f};
-    bar->fill = rt;
-    bar->caption = title(screen, "Progress", "Loading... 0%", 30, palette::white, at({0.5f, 1.0f}, {0, -170}, {600, 40}));
-    title(screen, "Tip", "Tip: brake early before the bends - every fallen log costs a chance!", 26, palette::cream,
-          at({0.5f, 1.0f}, {0, -60}, {1100, 40}));
     screen->setActive(false);
     return screen;
 }
@@ -84,7 +62,8 @@ void buildSplashScene(Engine& engine) {
     auto* ui = canvas(engine, "SplashCanvas");
     fullImage(ui, "Background", art("splash_bg"), palette::white);
     splash->LogoAnimation = logoScreen(ui);
-    splash->LoadingScreen = loadingScreen(ui);
+    splash->LoadingScreen = loadingScreen(ui, LoadingSceneManager::loadAfterLogoSeconds,
+                                          "Tip: brake early before the bends - every fallen log costs a chance!");
     forum->privacyForum = consentPanel(ui, forum);
 }
 

@@ -3,6 +3,7 @@
 #include "menus/SoundManager.hpp"
 #include "platform/Audio.hpp"
 #include "platform/Rendering.hpp"
+#include "scenes/menu/LoadingBar.hpp"
 #include "scenes/menu/MenuArt.hpp"
 #include "scenes/menu/UiClickSound.hpp"
 
@@ -120,6 +121,26 @@ Button* button(GameObject* parent, const std::string& name, Component* target, c
     auto* b = decorate(group(parent, name, p), style, p);
     b->bind(target, handler, argument);
     return b;
+}
+
+GameObject* loadingScreen(GameObject* parent, float seconds, const std::string& tip) {
+    auto* screen = fullGroup(parent, "LoadingScreen");
+    fullImage(screen, "Landscape", art("menu_bg"), palette::white, true);
+    fullImage(screen, "Shade", 0, {0, 0, 0, 0.25f});
+    image(screen, "Logo", art("logo"), palette::white, centered({0, -100}, {440, 258}));
+    image(screen, "Band", 0, {0, 0, 0, 0.45f}, at({0.5f, 1.0f}, {0, 0}, {4000, 210}));
+    auto* bar = screen->addComponent<LoadingBar>();
+    bar->seconds = seconds;
+    bar->fullWidth = 640;
+    image(screen, "Track", buttonFace({660, 40}, 20), {0.12f, 0.10f, 0.08f, 0.85f}, at({0.5f, 1.0f}, {0, -120}, {660, 40}));
+    auto* fill = image(screen, "Fill", buttonFace({640, 26}, 13), palette::yellow, at({0.5f, 1.0f}, {-320, -127}, {26, 26}));
+    auto* rt = fill->getComponent<RectTransform>();
+    rt->pivot = {0.0f, 1.0f}; // grows to the right from the track's left end
+    bar->fill = rt;
+    bar->caption = title(screen, "Progress", "Loading... 0%", 30, palette::white, at({0.5f, 1.0f}, {0, -170}, {600, 40}));
+    title(screen, "Tip", tip, 26, palette::cream, at({0.5f, 1.0f}, {0, -60}, {1100, 40}));
+    screen->setActive(false);
+    return screen;
 }
 
 void flatCamera(Engine& engine, glm::vec4 clear) {

@@ -71,6 +71,10 @@ platform::Button* button(platform::GameObject* parent, const std::string& name, 
 platform::Button* button(platform::GameObject* parent, const std::string& name, platform::Component* target,
                          const std::string& handler, int argument, const ButtonStyle& style, const Place& place);
 
+// The loading screen of the splash and the main menu: landscape, logo, a bar that fills
+// over `seconds` and a tip line; hidden until its owner shows it. Blocks taps below it.
+platform::GameObject* loadingScreen(platform::GameObject* parent, float seconds, const std::string& tip);
+
 // A 3D-less scene still wants a camera to clear the screen behind the UI.
 void flatCamera(platform::Engine& engine, glm::vec4 clear);
 // The object named "Click" whose source plays the button click (the canvases use it).
