@@ -7,6 +7,7 @@
 #include "scenes/menu/Ambience.hpp"
 #include "scenes/menu/MenuArt.hpp"
 #include "scenes/menu/MenuStyle.hpp"
+#include "scenes/menu/PlayOnStart.hpp"
 
 namespace game {
 using namespace platform;
@@ -147,8 +148,8 @@ void buildMainMenuScene(Engine& engine) {
     birds->clip = forestAmbience();
     birds->loop = true;
     birds->volume = 0.35f;
-    birds->playOnAwake = true;
     ambience->addComponent<DonotDestroyMusic>();
+    ambience->addComponent<PlayOnStart>();
 
     auto* ui = canvas(engine, "MainMenuCanvas");
     auto* menu = ui->addComponent<MainMenuCanvasScript>();

@@ -149,6 +149,11 @@ TEST_F(MenuScenes, MenuMusicPlaysOnAcrossMenusAndGoesInGame) {
     EXPECT_EQ(music->name, "BGSound");
     for (int scene : {1, 2, 3}) {
         load(scene);
+        if (scene == 1) {
+            auto* ambience = w.engine.find("MenuAmbience");
+            ASSERT_NE(ambience, nullptr);
+            EXPECT_TRUE(ambience->getComponent<AudioSource>()->isPlaying());
+        }
         const auto tagged = w.engine.findAllWithTag("music");
         ASSERT_EQ(tagged.size(), 1u) << w.engine.activeSceneName();
         EXPECT_EQ(tagged[0], music) << "the splash's music plays on";
@@ -158,7 +163,11 @@ TEST_F(MenuScenes, MenuMusicPlaysOnAcrossMenusAndGoesInGame) {
     EXPECT_EQ(w.engine.find("MenuAmbience"), nullptr);
     load(2);
     ASSERT_EQ(w.engine.findAllWithTag("music").size(), 1u) << "the shop's copy brings the music back";
-    load(1);
+    w.engine.loadSceneImmediately(1);
+    GameObject* copy = w.engine.find("MenuAmbience");
+    ASSERT_NE(copy, nullptr);
+    EXPECT_FALSE(copy->getComponent<AudioSource>()->isPlaying()) << "silent until its keeper has decided";
+    w.frame();
     EXPECT_EQ(w.engine.find("MenuAmbience"), nullptr) << "the welcome ambience does not return";
 }
 
