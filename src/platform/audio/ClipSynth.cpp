@@ -58,7 +58,7 @@ ClipRef ClipSynth::engine() {
     lowPassLoop(out, 3500.0f);
     highPassLoop(out, 40.0f);
     shape(out, [](float x) { return softClip(1.6f * x); });
-    return toClip("engine", out, 0.7f);
+    return toClip("engine", out, 0.7f, 0.18f);
 }
 
 ClipRef ClipSynth::horn() {
@@ -157,7 +157,7 @@ ClipRef ClipSynth::success() {
     LoopBuffer dry = out;
     echoLoop(dry, out, 0.14f, 0.3f, 0.3f);
     fadeOut(out, 0.2f);
-    return toClip("success", out, 0.8f);
+    return toClip("success", out, 0.85f, 0.16f);
 }
 
 ClipRef ClipSynth::fail() {
@@ -170,7 +170,7 @@ ClipRef ClipSynth::fail() {
     addNote(out, brass, blow, {0.99f, 0.72f, midiToHz(52), 0.38f, 5.5f, 0.014f});
     lowPassLoop(out, 2400.0f);
     fadeOut(out, 0.15f);
-    return toClip("fail", out, 0.75f);
+    return toClip("fail", out, 0.85f, 0.16f);
 }
 
 std::vector<ClipRef> ClipSynth::all() {

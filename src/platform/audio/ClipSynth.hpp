@@ -11,7 +11,10 @@
 //   "fail"       short sad jingle for a failed level
 //   "menu_music" calm loop for the menus (27 s)
 //   "game_music" upbeat loop for driving (32 s)
-// Levels are set so that music at volume 1 sits under the effects; see each clip's peak.
+// Loudness at volume 1 (RMS, dB below full scale): engine -15, horn -11, click -25 (short),
+// log_thud -22 (short), crash -16, success -18, fail -16, both music loops -18. Peaks stay
+// at or under 0.9, so several sounds at once mix with little clipping. A music volume of
+// 0.6-0.7 under an engine at 0.5-0.7 keeps the truck in front.
 #include "platform/Audio.hpp"
 
 #include <vector>
