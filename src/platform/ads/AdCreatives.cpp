@@ -65,7 +65,7 @@ void SimulatedAdNetwork::drawFullScreen(DrawList& out) const {
     const bool rewarded = cover_->format() != FullScreenFormat::Interstitial;
     std::string countdown;
     if (!coverCountdownDone_)
-        countdown = (rewarded ? "Reward in " : "") + std::to_string(int(std::ceil(coverLeft_))) + (rewarded ? " s" : "");
+        countdown = (rewarded ? "Reward in " : "Ad: ") + std::to_string(int(std::ceil(coverLeft_))) + " s";
     else
         countdown = rewarded ? "Reward earned" : "";
     if (!countdown.empty()) {
