@@ -1,10 +1,15 @@
 #include "ads/AdsManager.hpp"
 #include "controls/ChangeSteerType.hpp"
 #include "controls/Steering.hpp"
+#include "core/CemraRotation.hpp"
+#include "core/Controller.hpp"
+#include "core/GameGUI.hpp"
+#include "core/Startcemra.hpp"
 #include "platform/VehiclePhysics.hpp"
 #include "menus/DonotDestroyMusic.hpp"
 #include "menus/SocialNetworks.hpp"
 #include "scenes/Scenes.hpp"
+#include "scenes/level/AutoDriver.hpp"
 
 #include "platform/Audio.hpp"
 #include "platform/Rendering.hpp"
@@ -21,6 +26,11 @@ void resetProcessState() {
     DonotDestroyMusic::resetStatics();
     SocialNetworks::resetStatics();
     platform::Audio::resetStatics();
+    GameGUI::resetStatics();
+    Controller::resetStatics();
+    Startcemra::resetStatics();
+    CemraRotation::resetStatics();
+    AutoDriver::resetStatics();
 }
 
 } // namespace game

@@ -1,0 +1,247 @@
+#include "scenes/Trucks.hpp"
+
+#include "core/GameGUI.hpp"
+#include "core/woodcollision1.hpp"
+#include "scenes/level/TruckLoad.hpp"
+#include "platform/Audio.hpp"
+#include "platform/Meshes.hpp"
+#include "platform/Physics.hpp"
+#include "platform/VehiclePhysics.hpp"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace game {
+using namespace platform;
+namespace mesh = platform::meshes;
+
+namespace {
+
+constexpr float logRadius = 0.21f;
+constexpr float stakeHeight = 0.6f;  // above the bed: holds two layers, a hard shove tips the top one over
+constexpr float logDensity = 750;    // kg per cubic metre, green softwood
+
+MaterialRef vertexColored() {
+    static MaterialRef m = std::make_shared<Material>();
+    return m;
+}
+
+MeshRenderer* addRenderer(GameObject* o, MeshRef m) {
+    auto* r = o->addComponent<MeshRenderer>();
+    r->mesh = std::move(m);
+    r->setMaterial(vertexColored());
+    return r;
+}
+
+// Logs in two layers nested in each other's gaps, as they are stacked on a timber truck.
+std::vector<glm::vec3> loadLayout(const mesh::TruckParts& p) {
+    std::vector<glm::vec3> out;
+    const float pitch = logRadius * 2 + 0.02f;
+    const int bottom = std::max(2, int((p.bedSize.x - 0.16f) / pitch));
+    for (int layer = 0; layer < 2; ++layer) {
+        const int n = bottom - layer;
+        const float y = p.bedCenter.y + logRadius + 0.005f + float(layer) * pitch * 0.866f;
+        for (int i = 0; i < n; ++i)
+            out.push_back({(float(i) - float(n - 1) * 0.5f) * pitch, y, p.bedCenter.z - 0.05f});
+    }
+    return out;
+}
+
+struct Shared {
+    std::array<mesh::TruckParts, truckCount> parts;
+    std::array<MeshRef, truckCount> body, wheel;
+    MeshRef stake;
+    std::array<MeshRef, truckCount> log;
+    std::array<std::vector<glm::vec3>, truckCount> logHull;
+    Shared() {
+        stake = mesh::share(mesh::stake(stakeHeight));
+        for (int i = 0; i < truckCount; ++i) {
+            parts[i] = mesh::truck(i);
+            body[i] = mesh::share(parts[i].body);
+            wheel[i] = mesh::share(parts[i].wheel);
+            const Mesh lm = mesh::log(parts[i].bedSize.y - 0.15f, logRadius, 8);
+            for (const glm::vec3& v : lm.positions)
+                if (std::none_of(logHull[i].begin(), logHull[i].end(), [&](const glm::vec3& q) { return glm::distance(q, v) < 1e-3f; }))
+                    logHull[i].push_back(v);
+            log[i] = mesh::share(lm);
+        }
+    }
+};
+
+const Shared& shared() {
+    static const Shared s;
+    return s;
+}
+
+GameObject* buildModel(Engine& engine, int index, GameObject* parent, bool withLogs) {
+    const Shared& s = shared();
+    const mesh::TruckParts& p = s.parts[std::size_t(index)];
+    GameObject* truck = engine.createObject(truckName(index), parent);
+    addRenderer(engine.createObject("Body", truck), s.body[std::size_t(index)]);
+    for (std::size_t w = 0; w < p.wheelPositions.size(); ++w) {
+        GameObject* wheel = engine.createObject("Wheel" + std::to_string(w), truck);
+        wheel->transform().localPosition = p.wheelPositions[w];
+        if (p.wheelPositions[w].x < 0) wheel->transform().localRotation = glm::angleAxis(glm::pi<float>(), glm::vec3(0, 1, 0));
+        addRenderer(wheel, s.wheel[std::size_t(index)]);
+    }
+    for (const glm::vec3& st : p.stakePositions) {
+        GameObject* stake = engine.createObject("Stake", truck);
+        stake->transform().localPosition = st;
+        addRenderer(stake, s.stake);
+    }
+    if (withLogs) {
+        const auto layout = loadLayout(p);
+        for (std::size_t i = 0; i < layout.size(); ++i) {
+            GameObject* lg = engine.createObject("Log" + std::to_string(i), truck);
+            lg->transform().localPosition = layout[i];
+            lg->transform().localRotation = glm::angleAxis(float(i) * 1.1f, glm::vec3(0, 0, 1));
+            addRenderer(lg, s.log[std::size_t(index)]);
+        }
+    }
+    return truck;
+}
+
+Collider* addBox(GameObject* o, glm::vec3 size, glm::vec3 center) {
+    auto* c = o->addComponent<Collider>();
+    c->shape = ColliderShape::Box;
+    c->size = size;
+    c->center = center;
+    return c;
+}
+
+// The solid shape of the truck: frame and bed floor, cab, headboard and stakes, each a box
+// of the truck's compound body. The wheels are rays of the vehicle physics.
+void addTruckColliders(GameObject* truck, const mesh::TruckParts& p) {
+    const Mesh& b = p.body;
+    const float bedTop = p.bedCenter.y, bedFront = p.bedCenter.z + p.bedSize.y * 0.5f;
+    const float bottom = p.wheelRadius * 0.9f;
+    addBox(truck, {p.bedSize.x, bedTop - bottom, b.boundsMax.z - b.boundsMin.z},
+           {0, (bedTop + bottom) * 0.5f, (b.boundsMax.z + b.boundsMin.z) * 0.5f});
+    const float cabLen = b.boundsMax.z - bedFront - 0.1f;
+    addBox(truck, {std::min(p.chassisSize.x, p.bedSize.x + 0.2f), b.boundsMax.y - bedTop, cabLen},
+           {0, (b.boundsMax.y + bedTop) * 0.5f, bedFront + 0.1f + cabLen * 0.5f});
+    addBox(truck, {p.bedSize.x, 1.3f, 0.14f}, {0, bedTop + 0.65f, bedFront + 0.06f});
+    // The stakes of each side hold the load as one rail: a log is longer than their spacing.
+    for (float side : {-1.0f, 1.0f})
+        addBox(truck, {0.12f, stakeHeight, p.bedSize.y}, {side * (p.bedSize.x * 0.5f - 0.06f), bedTop + stakeHeight * 0.5f, p.bedCenter.z});
+}
+
+void addVehicle(GameObject* truck, const mesh::TruckParts& p) {
+    auto* body = truck->addComponent<RigidBody>();
+    const float logMass = logDensity * glm::pi<float>() * logRadius * logRadius * p.bedSize.y;
+    body->mass = p.massKg;
+    body->centerOfMass = {0, p.wheelRadius + 0.25f, p.bedCenter.z * 0.3f};
+    body->linearDamping = 0.02f;
+    body->angularDamping = 0.2f;
+    body->canSleep = false;
+    (void)logMass;
+    addTruckColliders(truck, p);
+    auto* v = truck->addComponent<VehiclePhysics>();
+    v->wheels.clear();
+    for (std::size_t w = 0; w < p.wheelPositions.size(); ++w) {
+        VehicleWheel wheel;
+        wheel.visual = truck->findChild("Wheel" + std::to_string(w));
+        wheel.position = p.wheelPositions[w];
+        wheel.radius = p.wheelRadius;
+        wheel.steered = p.wheelSteers[w];
+        wheel.driven = !p.wheelSteers[w];
+        wheel.handbrake = !p.wheelSteers[w];
+        v->wheels.push_back(wheel);
+    }
+    auto* engineSound = truck->addComponent<AudioSource>();
+    engineSound->clip = Audio::clip("engine");
+    engineSound->loop = true;
+    engineSound->playOnAwake = true;
+    engineSound->volume = 0.55f;
+}
+
+void addLoad(Engine& engine, GameObject* truck, int index) {
+    const Shared& s = shared();
+    const mesh::TruckParts& p = s.parts[std::size_t(index)];
+    auto* load = truck->addComponent<TruckLoad>();
+    load->bedCenter = p.bedCenter;
+    load->bedSize = p.bedSize;
+    const auto layout = loadLayout(p);
+    const float mass = logDensity * glm::pi<float>() * logRadius * logRadius * p.bedSize.y;
+    for (std::size_t i = 0; i < layout.size(); ++i) {
+        GameObject* lg = engine.createObject("Log" + std::to_string(i), truck);
+        lg->tag = "Log";
+        lg->transform().localPosition = layout[i];
+        // The body's long axis is its y (a capsule); the picture lies along z.
+        lg->transform().localRotation = glm::angleAxis(glm::half_pi<float>(), glm::vec3(1, 0, 0)) *
+                                        glm::angleAxis(float(i) * 1.1f, glm::vec3(0, 1, 0));
+        GameObject* picture = engine.createObject("LogMesh", lg);
+        picture->transform().localRotation = glm::angleAxis(-glm::half_pi<float>(), glm::vec3(1, 0, 0));
+        addRenderer(picture, s.log[std::size_t(index)]);
+        auto* rb = lg->addComponent<RigidBody>();
+        rb->mass = mass;
+        rb->friction = 0.9f;
+        rb->restitution = 0.1f;
+        rb->linearDamping = 0.05f;
+        rb->angularDamping = 0.3f;
+        auto* c = lg->addComponent<Collider>();
+        c->shape = ColliderShape::Capsule;
+        c->radius = logRadius;
+        c->height = p.bedSize.y - 0.15f;
+        lg->addComponent<woodcollision1>();
+        load->logs.push_back({lg, lg->transform().localPosition, lg->transform().localRotation});
+    }
+}
+
+} // namespace
+
+std::string truckName(int index) { return "Truck" + std::to_string(index + 1); }
+
+GameObject* buildTruckModel(Engine& engine, int index, GameObject* parent) {
+    return buildModel(engine, std::clamp(index, 0, truckCount - 1), parent, true);
+}
+
+GameObject* buildTruck(Engine& engine, int index, GameObject* parent) {
+    index = std::clamp(index, 0, truckCount - 1);
+    GameObject* truck = buildModel(engine, index, parent, false);
+    truck->tag = "Player";
+    addVehicle(truck, shared().parts[std::size_t(index)]);
+    truck->addComponent<GameGUI>();
+    addLoad(engine, truck, index);
+    return truck;
+}
+
+void placeTruck(GameObject* truck, glm::vec3 position, glm::quat rotation) {
+    if (!truck) return;
+    if (auto* body = truck->getComponent<RigidBody>(); body && body->simulated()) body->teleport(position, rotation);
+    truck->transform().setPosition(position);
+    truck->transform().setRotation(rotation);
+    if (auto* body = truck->getComponent<RigidBody>(); body && body->simulated()) {
+        body->setVelocity({0, 0, 0});
+        body->setAngularVelocity({0, 0, 0});
+    }
+    auto* load = truck->getComponent<TruckLoad>();
+    if (!load) return;
+    const glm::mat4 world = truck->transform().worldMatrix();
+    for (const TruckLoad::Log& l : load->logs) {
+        GameObject* o = l.object.get();
+        if (!o) continue;
+        o->transform().localPosition = l.localPosition;
+        o->transform().localRotation = l.localRotation;
+        auto* rb = o->getComponent<RigidBody>();
+        if (rb && rb->simulated()) {
+            rb->teleport(glm::vec3(world * glm::vec4(l.localPosition, 1.0f)), rotation * l.localRotation);
+            rb->setVelocity({0, 0, 0});
+            rb->setAngularVelocity({0, 0, 0});
+        }
+    }
+}
+
+int logsOnBed(const GameObject* truck) {
+    const auto* load = truck ? truck->getComponent<TruckLoad>() : nullptr;
+    return load ? load->onBed() : 0;
+}
+
+int logCount(const GameObject* truck) {
+    const auto* load = truck ? truck->getComponent<TruckLoad>() : nullptr;
+    return load ? int(load->logs.size()) : 0;
+}
+
+} // namespace game

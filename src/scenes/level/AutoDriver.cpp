@@ -1,0 +1,159 @@
+#include "scenes/level/AutoDriver.hpp"
+
+#include "core/GameGUI.hpp"
+#include "scenes/Trucks.hpp"
+#include "scenes/level/LevelScenery.hpp"
+#include "platform/Engine.hpp"
+#include "platform/Log.hpp"
+#include "platform/ScriptHooks.hpp"
+#include "platform/VehiclePhysics.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace game {
+using namespace platform;
+
+bool AutoDriver::requested = false;
+
+void AutoDriver::resetStatics() { requested = false; }
+
+namespace {
+
+// "drive on|off" is read with the script, before any scene exists, so it is registered as
+// the program starts.
+const bool registered = [] {
+    ScriptHooks::add(ScriptCommand{
+        "drive", 1, 1,
+        [](const std::vector<std::string>& args) {
+            AutoDriver::requested = args[0] == "on";
+            Debug::log(std::string("Built-in driver ") + (AutoDriver::requested ? "on" : "off"));
+            return std::string();
+        },
+        [](const std::vector<std::string>& args) {
+            return args[0] == "on" || args[0] == "off" ? std::string() : std::string("drive takes on or off");
+        }});
+    return true;
+}();
+
+constexpr float kmh = 3.6f;
+
+} // namespace
+
+float AutoDriver::targetSpeed(const LevelScenery& level, float speed) const {
+    const RoadPath& road = *level.road();
+    float target = cruiseKmh / kmh;
+    // Bends ahead: the speed that keeps sideways pull under the limit, and room to slow to it.
+    const float reach = speed * speed / (2 * comfortDecel) + 30;
+    for (float d = 0; d <= reach; d += 4) {
+        const float k = std::abs(road.curvatureAhead(along_ + d - 6, 14));
+        const float bend = k > 1e-4f ? std::sqrt(lateralLimit / k) : 1e9f;
+        target = std::min(target, std::sqrt(bend * bend + 2 * comfortDecel * d));
+    }
+    // A car ahead in the truck's lane.
+    for (const auto& ref : level.traffic()) {
+        const TrafficMover* car = ref.get();
+        if (!car || car->lane < 0 || car->finished() || !car->gameObject().activeInHierarchy()) continue;
+        const float gap = car->along - along_ - 7;
+        if (gap < -3 || gap > 120) continue;
+        const float room = std::max(0.0f, gap - followGap);
+        target = std::min(target, car->speed + std::sqrt(2 * comfortDecel * room) * (gap > followGap ? 1.0f : 0.0f) -
+                                      (gap < followGap ? (followGap - gap) * 0.3f : 0.0f));
+    }
+    // Farm crossings: wait at the line while cross traffic will be on the road.
+    const float halfSpan = road.width() * 0.5f + 4.5f;
+    for (const auto& ref : level.crossings()) {
+        const CrossTraffic* x = ref.get();
+        if (!x) continue;
+        float side = 0;
+        const float at = road.project(x->center, side, along_, 200);
+        const float toLine = at - stopLine - along_;
+        if (toLine < -stopLine + 1 || toLine > 140) continue; // behind, or far
+        const float v = std::max(speed, 1.0f);
+        // Time to get clear past the crossing: from a standstill it is the slow pull-away.
+        const float through = at + 14 - along_;
+        const float tEnter = std::max(0.0f, (toLine + stopLine - halfSpan) / std::max(v, 4.0f));
+        const float tClear = speed < 3 ? std::sqrt(2 * through / 0.8f) + 1.5f : through / v + 2.0f;
+        if (toLine > -1.5f && x->occupiedBetween(std::max(0.0f, tEnter - 1.5f), tClear + 1.5f, halfSpan))
+            target = std::min(target, std::sqrt(2 * comfortDecel * std::max(0.0f, toLine - 1.0f)));
+    }
+    return std::max(target, 0.0f);
+}
+
+float AutoDriver::steering(const LevelScenery& level, VehiclePhysics& v) const {
+    const RoadPath& road = *level.road();
+    const float speed = std::abs(v.speedKmh()) / kmh;
+    const float look = std::clamp(7.0f + speed * 0.9f, 9.0f, 26.0f);
+    const glm::vec3 aim = road.beside(along_ + look, road.laneOffset());
+    const glm::vec3 local = glm::vec3(glm::inverse(v.transform().worldMatrix()) * glm::vec4(aim, 1.0f));
+    const float alpha = std::atan2(local.x, std::max(local.z, 0.5f));
+    const float wheelbase = 4.5f;
+    const float delta = std::atan(2 * wheelbase * std::sin(alpha) / look);
+    const float fade = std::clamp(std::abs(v.speedKmh()) / v.steerFadeSpeed, 0.0f, 1.0f);
+    const float maxSteer = glm::radians(glm::mix(v.maxSteerAngle, v.minSteerAngle, fade));
+    return std::clamp(delta / maxSteer, -1.0f, 1.0f);
+}
+
+void AutoDriver::report(const LevelScenery& level, const GameObject& truck) {
+    if (reported_) return;
+    reported_ = true;
+    const auto* gui = truck.getComponent<GameGUI>();
+    char line[200];
+    std::snprintf(line, sizeof line, "Built-in driver: level %d %s with %.1f s left, %d of %d logs lost",
+                  level.number, GameGUI::levelCompleted ? "completed" : "failed", gui ? gui->TotalTime : 0.0f,
+                  logCount(&truck) - logsOnBed(&truck), logCount(&truck));
+    Debug::log(line);
+}
+
+void AutoDriver::update() {
+    // The level's end freezes time, so fixed steps stop: the summary is written from here.
+    if (!requested || reported_ || !(GameGUI::levelCompleted || GameGUI::isCrashed)) return;
+    const LevelScenery* level = LevelScenery::active();
+    if (VehiclePhysics* v = vehicle_.get(); v && level) report(*level, v->gameObject());
+}
+
+void AutoDriver::fixedUpdate() {
+    VehiclePhysics* v = vehicle_.get();
+    if (!v || !v->gameObject().activeInHierarchy()) {
+        GameObject* player = GameObject::findWithTag("Player");
+        vehicle_ = player ? player->getComponent<VehiclePhysics>() : nullptr;
+        v = vehicle_.get();
+        applied_ = false;
+        if (!v) return;
+    }
+    if (!requested) {
+        if (applied_) v->setAutopilot(false);
+        applied_ = false;
+        return;
+    }
+    const LevelScenery* level = LevelScenery::active();
+    if (!level || !level->road()) return;
+    if (GameGUI::levelCompleted || GameGUI::isCrashed) return;
+    if (!applied_) {
+        v->setAutopilot(true);
+        applied_ = true;
+        float side = 0;
+        along_ = level->road()->project(v->transform().position(), side);
+    }
+    float side = 0;
+    along_ = level->road()->project(v->transform().position(), side, along_, 40);
+    const float speed = v->speedKmh() / kmh;
+    float target = targetSpeed(*level, std::max(speed, 0.0f));
+    if (along_ > level->finishAlong() + 4) target = 0; // through the finish: stop there
+    targetKmh_ = target * kmh;
+    v->autopilotSteer = steering(*level, *v);
+    const float err = target - speed;
+    if (target < 0.3f && speed < 1.0f) {
+        v->autopilotThrottle = 0; // standing: the hold brake keeps it there (brake would reverse)
+        v->autopilotBrake = 0;
+    } else if (err >= -0.3f) {
+        v->autopilotThrottle = std::clamp(0.25f + err * 0.35f, 0.0f, 1.0f);
+        v->autopilotBrake = 0;
+    } else {
+        v->autopilotThrottle = 0;
+        v->autopilotBrake = std::clamp(-err * 0.22f, 0.0f, speed > 2 ? 0.8f : 0.3f);
+    }
+}
+
+} // namespace game

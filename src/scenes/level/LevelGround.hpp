@@ -1,0 +1,24 @@
+#pragma once
+// The shape of a level's land: rolling hills with higher ground at the rim, a road whose
+// climb is smoothed to what a loaded truck can pull, and the land brought level with the
+// road under it and eased back to the hills beside it.
+#include "scenes/level/LevelData.hpp"
+#include "scenes/level/RoadPath.hpp"
+
+namespace game {
+
+struct LevelGround {
+    platform::meshes::Heightfield field; // centred on the world origin
+    RoadPath road;
+    // Metres from each grid point to the road's centre line (capped), for placing scenery.
+    std::vector<float> roadDistance;
+    float distanceToRoad(float x, float z) const;
+    float heightAt(float x, float z) const { return field.heightAt(x, z); }
+};
+
+constexpr float maxRoadGrade = 0.075f; // rise per metre along the road
+constexpr float roadDistanceCap = 60.0f;
+
+LevelGround buildGround(const LevelData& level);
+
+} // namespace game

@@ -1,0 +1,407 @@
+#include "scenes/level/LevelScenery.hpp"
+
+#include "core/Startcemra.hpp"
+#include "core/CemraRotation.hpp"
+#include "core/Jeep.hpp"
+#include "core/overcorss.hpp"
+#include "scenes/Trucks.hpp"
+#include "scenes/level/ChaseCamera.hpp"
+#include "platform/Audio.hpp"
+#include "platform/Log.hpp"
+#include "platform/Meshes.hpp"
+#include "platform/Physics.hpp"
+#include "platform/Rendering.hpp"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <cmath>
+#include <random>
+
+namespace game {
+using namespace platform;
+namespace mesh = platform::meshes;
+
+namespace {
+
+glm::quat facing(glm::vec3 dir) {
+    dir.y = 0;
+    if (glm::length(dir) < 1e-5f) return glm::quat(1, 0, 0, 0);
+    return glm::angleAxis(std::atan2(dir.x, dir.z), glm::vec3(0, 1, 0));
+}
+
+MeshRenderer* addRenderer(GameObject* o, const MeshRef& m, const MaterialRef& mat = nullptr) {
+    auto* r = o->addComponent<MeshRenderer>();
+    r->mesh = m;
+    if (mat) r->setMaterial(mat);
+    return r;
+}
+
+Collider* addBox(GameObject* o, glm::vec3 size, glm::vec3 center, bool trigger = false) {
+    auto* c = o->addComponent<Collider>();
+    c->shape = ColliderShape::Box;
+    c->size = size;
+    c->center = center;
+    c->isTrigger = trigger;
+    return c;
+}
+
+// One shared material for everything coloured per vertex, so renderers batch.
+MaterialRef vertexColored() {
+    static MaterialRef m = [] {
+        auto mat = std::make_shared<Material>();
+        mat->name = "vertex colours";
+        return mat;
+    }();
+    return m;
+}
+
+// A six-sided prism standing on `foot`, added to a static triangle mesh.
+void addTrunk(Collider* mesh, glm::vec3 foot, float radius, float height) {
+    const auto base = std::uint32_t(mesh->points.size());
+    for (int i = 0; i < 6; ++i) {
+        const float a = float(i) * 1.0471976f;
+        const glm::vec3 rim{std::cos(a) * radius, 0, std::sin(a) * radius};
+        mesh->points.push_back(foot + rim);
+        mesh->points.push_back(foot + rim + glm::vec3(0, height, 0));
+    }
+    for (std::uint32_t i = 0; i < 6; ++i) {
+        const std::uint32_t a = base + i * 2, b = base + ((i + 1) % 6) * 2;
+        mesh->triangles.insert(mesh->triangles.end(), {a, b, a + 1, b, b + 1, a + 1});
+    }
+}
+
+} // namespace
+
+LevelScenery* LevelScenery::active() {
+    for (auto& o : Engine::current().objects())
+        if (o->activeInHierarchy() && !o->destroyMarked())
+            if (auto* s = o->getComponent<LevelScenery>(); s && s->built_) return s;
+    return nullptr;
+}
+
+GameObject* LevelScenery::make(const std::string& name, GameObject* parent) {
+    return gameObject().engine().createObject(name, parent ? parent : &gameObject());
+}
+
+void LevelScenery::onEnable() {
+    if (!built_) build();
+}
+
+void LevelScenery::build() {
+    built_ = true;
+    std::string error;
+    loaded_ = loadLevel(number, data_, error);
+    if (!loaded_) {
+        Debug::logError(error);
+        buildFallbackGround();
+        return;
+    }
+    ground_ = std::make_shared<LevelGround>(buildGround(data_));
+    road_ = std::shared_ptr<const RoadPath>(ground_, &ground_->road);
+    applyMood();
+    buildGroundAndRoad();
+    buildTrees();
+    buildRoadside();
+    buildObstacles();
+    buildTraffic();
+    buildCrossings();
+    buildStartAndFinish();
+    buildJeep();
+    placeTrucks();
+}
+
+void LevelScenery::buildFallbackGround() {
+    // A bad level file still gives the truck somewhere to stand.
+    auto* g = make("Ground");
+    g->tag = "ground";
+    addBox(g, {400, 2, 400}, {0, -1, 0});
+    addRenderer(g, mesh::share(mesh::box({400, 0.1f, 400}, mesh::colors::grass)), vertexColored());
+}
+
+void LevelScenery::applyMood() {
+    RenderSettings& rs = RenderSettings::current();
+    rs = RenderSettings{};
+    const std::string& m = data_.mood;
+    if (m == "morning") {
+        rs.sunDirection = glm::normalize(glm::vec3(0.6f, -0.45f, 0.4f));
+        rs.sunColor = {1.0f, 0.90f, 0.75f};
+        rs.skyTop = {0.36f, 0.55f, 0.85f};
+        rs.skyHorizon = {0.95f, 0.85f, 0.72f};
+        rs.fogColor = {0.90f, 0.85f, 0.78f};
+    } else if (m == "evening") {
+        rs.sunDirection = glm::normalize(glm::vec3(-0.7f, -0.32f, -0.3f));
+        rs.sunColor = {1.0f, 0.72f, 0.48f};
+        rs.ambientColor = {0.40f, 0.38f, 0.48f};
+        rs.skyTop = {0.26f, 0.34f, 0.62f};
+        rs.skyHorizon = {0.98f, 0.66f, 0.45f};
+        rs.fogColor = {0.85f, 0.65f, 0.55f};
+    } else if (m == "overcast") {
+        rs.sunColor = {0.78f, 0.80f, 0.84f};
+        rs.ambientColor = {0.55f, 0.57f, 0.60f};
+        rs.skyTop = {0.55f, 0.60f, 0.66f};
+        rs.skyHorizon = {0.78f, 0.80f, 0.82f};
+        rs.fogColor = {0.74f, 0.76f, 0.78f};
+        rs.fogStart = 90;
+        rs.fogEnd = 650;
+    }
+}
+
+void LevelScenery::buildGroundAndRoad() {
+    auto* g = make("Ground");
+    g->tag = "ground";
+    auto* c = g->addComponent<Collider>();
+    c->shape = ColliderShape::Heightfield;
+    c->rows = ground_->field.rows;
+    c->cols = ground_->field.cols;
+    c->cellSize = ground_->field.cellSize;
+    c->heights = ground_->field.heights;
+    addRenderer(g, mesh::share(mesh::terrain(ground_->field)), vertexColored())->castShadows = false;
+
+    mesh::RoadStyle style;
+    style.width = data_.road.width;
+    auto* road = make("Road");
+    addRenderer(make("RoadSurface", road), mesh::share(mesh::road(road_->samples(), style)), vertexColored())->castShadows = false;
+}
+
+void LevelScenery::buildTrees() {
+    std::mt19937 rng(data_.terrain.seed * 7919u + 13u);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    std::vector<MeshRef> kinds = {mesh::share(mesh::pineTree(9, 1)), mesh::share(mesh::pineTree(13, 2)),
+                                  mesh::share(mesh::pineTree(7, 3)), mesh::share(mesh::broadleafTree(8, 4)),
+                                  mesh::share(mesh::broadleafTree(10, 5))};
+    auto* forest = make("Trees");
+    GameObject* trunkObject = make("TreeTrunks", forest);
+    trunkObject->setActive(false);
+    auto* trunks = trunkObject->addComponent<Collider>();
+    trunks->shape = ColliderShape::TriangleMesh;
+    const float half = data_.terrain.size * 0.47f;
+    const float clear = data_.road.width * 0.5f + 7;
+    int placed = 0;
+    for (int tries = 0; placed < data_.trees && tries < data_.trees * 20; ++tries) {
+        const float x = (unit(rng) * 2 - 1) * half, z = (unit(rng) * 2 - 1) * half;
+        const float d = ground_->distanceToRoad(x, z);
+        if (d < clear) continue;
+        // Woods gather in patches and thicken near the road, where a driver sees them.
+        const float patch = 0.5f + 0.5f * std::sin(x * 0.013f + float(data_.terrain.seed)) * std::cos(z * 0.011f);
+        const float nearRoad = d < roadDistanceCap ? 0.35f : 0.0f;
+        if (unit(rng) > patch * 0.8f + nearRoad) continue;
+        bool onTrack = false;
+        for (const CrossingSpec& cs : data_.crossings) {
+            float side = 0;
+            const RoadPoint p = road_->at(cs.along);
+            const glm::vec3 q{x, 0, z};
+            const float alongTrack = glm::dot(q - p.position, p.right);
+            const float off = std::abs(glm::dot(q - p.position, p.tangent));
+            (void)side;
+            onTrack = onTrack || (std::abs(alongTrack) < cs.reach + 10 && off < 8);
+        }
+        if (onTrack) continue;
+        auto* t = make("Tree", forest);
+        t->transform().localPosition = {x, ground_->heightAt(x, z) - 0.1f, z};
+        t->transform().localRotation = glm::angleAxis(unit(rng) * 6.28f, glm::vec3(0, 1, 0));
+        const float scale = 0.8f + unit(rng) * 0.5f;
+        t->transform().localScale = glm::vec3(scale);
+        const int kind = int(unit(rng) * float(kinds.size())) % int(kinds.size());
+        addRenderer(t, kinds[std::size_t(kind)], vertexColored());
+        addTrunk(trunks, t->transform().localPosition, 0.35f * scale, 4.0f);
+        ++placed;
+    }
+    // Every trunk in one static mesh: one collision object however many trees stand.
+    if (!trunks->triangles.empty()) trunks->gameObject().setActive(true);
+    std::vector<MeshRef> stones = {mesh::share(mesh::rock(1.2f, 1)), mesh::share(mesh::rock(2.0f, 2)),
+                                   mesh::share(mesh::rock(3.2f, 3))};
+    for (int i = 0; i < data_.rocks; ++i) {
+        const float x = (unit(rng) * 2 - 1) * half, z = (unit(rng) * 2 - 1) * half;
+        if (ground_->distanceToRoad(x, z) < clear + 2) continue;
+        auto* r = make("Rock", forest);
+        r->transform().localPosition = {x, ground_->heightAt(x, z) - 0.3f, z};
+        r->transform().localRotation = glm::angleAxis(unit(rng) * 6.28f, glm::vec3(0, 1, 0));
+        addRenderer(r, stones[std::size_t(i) % stones.size()], vertexColored());
+    }
+}
+
+void LevelScenery::buildRoadside() {
+    auto* side = make("Roadside");
+    const MeshRef post = mesh::share(mesh::roadPost());
+    const float edge = data_.road.width * 0.5f + 1.9f;
+    for (float s = 10; s < road_->length() - 10; s += 0) {
+        const float bend = std::abs(road_->curvatureAhead(s - 15, 30));
+        for (float sign : {-1.0f, 1.0f}) {
+            auto* p = make("Post", side);
+            p->transform().localPosition = road_->beside(s, sign * edge) - glm::vec3(0, 0.05f, 0);
+            p->transform().localRotation = facing(road_->at(s).tangent);
+            addRenderer(p, post, vertexColored());
+        }
+        s += bend > 1.0f / 120 ? 12 : 40;
+    }
+    // A curve sign ahead of every sharp bend, on the right where the driver looks.
+    const MeshRef left = mesh::share(mesh::roadSign(mesh::SignKind::CurveLeft));
+    const MeshRef right = mesh::share(mesh::roadSign(mesh::SignKind::CurveRight));
+    float lastSign = -1000;
+    for (float s = 60; s < road_->length() - 40; s += 10) {
+        const float k = road_->curvatureAhead(s + 30, 40);
+        if (std::abs(k) < 1.0f / 70 || s - lastSign < 120) continue;
+        auto* g = make("CurveSign", side);
+        g->transform().localPosition = road_->beside(s, edge + 1.0f);
+        g->transform().localRotation = facing(road_->at(s).tangent);
+        addRenderer(g, k > 0 ? right : left, vertexColored());
+        lastSign = s;
+    }
+}
+
+void LevelScenery::buildObstacles() {
+    auto* group = make("Obstacles");
+    std::mt19937 rng(data_.terrain.seed + 101u);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    const glm::vec4 rust{0.55f, 0.33f, 0.22f, 1}, faded{0.62f, 0.64f, 0.60f, 1};
+    for (const ObstacleSpec& o : data_.obstacles) {
+        auto* w = make("Wreck", group);
+        w->tag = "crashed";
+        const glm::vec3 pos = road_->beside(o.along, o.side);
+        w->transform().localPosition = {pos.x, ground_->heightAt(pos.x, pos.z), pos.z};
+        w->transform().localRotation = facing(road_->at(o.along).tangent) *
+                                       glm::angleAxis((unit(rng) - 0.5f) * 0.9f, glm::vec3(0, 1, 0));
+        if (o.kind == 4) {
+            const mesh::TruckParts parts = mesh::truck(2);
+            Mesh body = parts.body;
+            for (const glm::vec3& wp : parts.wheelPositions)
+                body.append(parts.wheel, glm::translate(glm::mat4(1.0f), wp));
+            addRenderer(w, mesh::share(std::move(body)), vertexColored());
+            addBox(w, parts.chassisSize + glm::vec3(0, 0.6f, 0), parts.chassisCenter);
+        } else {
+            addRenderer(w, mesh::share(mesh::car(o.kind, unit(rng) < 0.5f ? rust : faded)), vertexColored());
+            addBox(w, {1.9f, 1.5f, 4.6f}, {0, 0.75f, 0});
+        }
+        obstacles_.push_back(w);
+    }
+}
+
+void LevelScenery::buildTraffic() {
+    auto* group = make("Traffic");
+    int index = 0;
+    for (const TrafficSpec& t : data_.traffic) {
+        for (int i = 0; i < t.count; ++i, ++index) {
+            auto* car = make(t.tag + std::to_string(index), group);
+            car->tag = t.tag;
+            const int variant = index % mesh::carVariants;
+            addRenderer(car, mesh::share(mesh::car(variant, mesh::carPaint(index))), vertexColored());
+            auto* body = car->addComponent<RigidBody>();
+            body->mass = 1400;
+            body->setKinematic(true);
+            body->interpolate = true;
+            addBox(car, {1.9f, 1.6f, variant == 3 ? 5.2f : 4.6f}, {0, 0.85f, 0});
+            auto* mover = car->addComponent<TrafficMover>();
+            mover->road = road_;
+            mover->from = t.from;
+            mover->to = t.to;
+            mover->lane = t.lane;
+            mover->speed = t.speed;
+            const float span = (t.to - t.from) / float(t.count);
+            mover->along = t.lane < 0 ? t.to - span * float(i) : t.from + span * float(i);
+            mover->place();
+            traffic_.push_back(mover);
+        }
+    }
+}
+
+void LevelScenery::buildCrossings() {
+    auto* group = make("Crossings");
+    const ClipRef horn = Audio::clip("horn");
+    const MeshRef warn = mesh::share(mesh::roadSign(mesh::SignKind::Warning));
+    const glm::vec4 tractor{0.95f, 0.55f, 0.12f, 1};
+    int index = 0;
+    for (const CrossingSpec& cs : data_.crossings) {
+        const RoadPoint p = road_->at(cs.along);
+        auto* track = make("FarmTrack", group);
+        const glm::vec3 c = p.position;
+        // The track is drawn in short pieces that follow the land across the road.
+        Mesh strip;
+        for (float x = -cs.reach - 4; x < cs.reach + 4; x += 4) {
+            const glm::vec3 a = c + p.right * (x + 2);
+            const float y = ground_->heightAt(a.x, a.z) + 0.04f;
+            glm::mat4 m = glm::translate(glm::mat4(1.0f), glm::vec3(a.x, y, a.z)) * glm::mat4_cast(facing(p.right));
+            strip.append(mesh::box({3.6f, 0.05f, 4.1f}, mesh::colors::dirt), m);
+        }
+        addRenderer(track, mesh::share(std::move(strip)), vertexColored())->castShadows = false;
+
+        auto* v = make("CrossTraffic" + std::to_string(index++), group);
+        v->tag = "trafic";
+        addRenderer(v, mesh::share(mesh::car(2, tractor)), vertexColored());
+        auto* body = v->addComponent<RigidBody>();
+        body->mass = 2500;
+        body->setKinematic(true);
+        addBox(v, {2.0f, 2.0f, 4.9f}, {0, 1.0f, 0});
+        auto* x = v->addComponent<CrossTraffic>();
+        x->ground = ground_;
+        x->center = c;
+        x->across = p.right;
+        x->reach = cs.reach;
+        x->speed = cs.speed;
+        x->pause = cs.pause;
+        x->offset = -cs.reach;
+        crossings_.push_back(x);
+
+        for (float side : {-1.0f, 1.0f}) {
+            auto* zone = make("HornZone", group);
+            zone->transform().localPosition = c + p.right * (side * (data_.road.width * 0.5f + 9));
+            zone->transform().localRotation = facing(p.right);
+            addBox(zone, {6, 5, 8}, {0, 2, 0}, true);
+            zone->addComponent<AudioSource>()->volume = 0.8f;
+            zone->addComponent<overcorss>()->horn = horn;
+            auto* sign = make("CrossingSign", group);
+            const float along = cs.along - side * 55;
+            sign->transform().localPosition = road_->beside(along, side * (data_.road.width * 0.5f + 2.9f));
+            sign->transform().localRotation = facing(road_->at(along).tangent * side);
+            addRenderer(sign, warn, vertexColored());
+        }
+    }
+}
+
+void LevelScenery::buildStartAndFinish() {
+    const RoadPoint s = road_->at(startAlong);
+    auto* zone = make("StartZone");
+    zone->transform().localPosition = road_->beside(startAlong, road_->laneOffset());
+    zone->transform().localRotation = facing(s.tangent);
+    addBox(zone, {7, 5, 12}, {0, 2, 0}, true);
+    auto* orbit = make("OrbitCamera");
+    orbit->transform().localPosition = zone->transform().localPosition - s.tangent * 13.0f + s.right * 5.0f +
+                                       glm::vec3(0, 5.5f, 0);
+    orbit->transform().lookAt(zone->transform().localPosition + glm::vec3(0, 1.5f, 0));
+    auto* cam = orbit->addComponent<Camera>();
+    cam->depth = 5;
+    orbit->addComponent<CemraRotation>()->target = zone;
+    zone->addComponent<Startcemra>()->cemra = orbit;
+
+    const float f = finishAlong();
+    const RoadPoint e = road_->at(f);
+    auto* finish = make("FinishZone");
+    finish->tag = "levelcomplete";
+    finish->transform().localPosition = e.position;
+    finish->transform().localRotation = facing(e.tangent);
+    addBox(finish, {data_.road.width + 6, 6, 6}, {0, 3, 0}, true);
+    addRenderer(make("FinishArch", finish), mesh::share(mesh::finishArch(data_.road.width + 3.5f, 5.5f)), vertexColored());
+    // A log yard past the finish: where the load is going.
+    const MeshRef pile = mesh::share(mesh::log(6, 0.28f, 8));
+    for (int i = 0; i < 9; ++i) {
+        auto* lg = make("YardLog", finish);
+        const int row = i < 4 ? 0 : (i < 7 ? 1 : 2);
+        const float x = float(i - (row == 0 ? 1.5f : row == 1 ? 5 : 7.5f)) * 0.58f;
+        lg->transform().localPosition = {data_.road.width * 0.5f + 6 + x, 0.28f + float(row) * 0.5f, 14};
+        addRenderer(lg, pile, vertexColored());
+    }
+}
+
+void LevelScenery::buildJeep() {}
+
+void LevelScenery::placeTrucks() {
+    const RoadPoint s = road_->at(startAlong);
+    glm::vec3 pos = road_->beside(startAlong, road_->laneOffset());
+    pos.y = ground_->heightAt(pos.x, pos.z) + 0.35f;
+    for (int i = 0; i < truckCount; ++i)
+        if (GameObject* t = gameObject().engine().findAny(truckName(i))) placeTruck(t, pos, facing(s.tangent));
+    if (GameObject* cam = gameObject().engine().findAny("ChaseCamera"))
+        if (auto* chase = cam->getComponent<ChaseCamera>()) chase->ground = ground_;
+}
+
+} // namespace game

@@ -1,0 +1,64 @@
+#pragma once
+// The scenery of one level, built from its data file the first time the level is switched
+// on (startlevel switches on only the chosen one, so only that one is built): the ground
+// (tag "ground"), the road, trees, rocks and roadside posts and signs, traffic in its lanes
+// ("Traffic", "TrafficCar"), wrecks on the shoulder ("crashed"), crossings with cross traffic
+// ("trafic") and horn zones, the start zone with its orbit camera, the finish zone
+// ("levelcomplete") and the scenery jeep. It then puts the trucks at the start.
+#include "scenes/level/CrossTraffic.hpp"
+#include "scenes/level/LevelData.hpp"
+#include "scenes/level/LevelGround.hpp"
+#include "scenes/level/TrafficMover.hpp"
+#include "platform/GameObject.hpp"
+
+#include <memory>
+#include <vector>
+
+namespace game {
+
+class LevelScenery : public platform::Component {
+public:
+    int number = 1;                 // the level this scenery is
+    float startAlong = 16;          // metres along the road where the truck starts
+    float finishBeforeEnd = 25;     // metres before the road's end where the finish zone lies
+
+    void onEnable() override;
+
+    bool built() const { return built_; }
+    bool loaded() const { return loaded_; } // false when the level file was bad
+    const LevelData& data() const { return data_; }
+    std::shared_ptr<const LevelGround> ground() const { return ground_; }
+    std::shared_ptr<const RoadPath> road() const { return road_; }
+    float finishAlong() const { return road_ ? road_->length() - finishBeforeEnd : 0; }
+    const std::vector<platform::Ref<CrossTraffic>>& crossings() const { return crossings_; }
+    const std::vector<platform::Ref<TrafficMover>>& traffic() const { return traffic_; }
+    const std::vector<platform::Ref<platform::GameObject>>& obstacles() const { return obstacles_; }
+
+    // The active level's scenery, or nullptr.
+    static LevelScenery* active();
+
+private:
+    void build();
+    void buildFallbackGround();
+    void buildGroundAndRoad();
+    void buildTrees();
+    void buildRoadside();
+    void buildObstacles();
+    void buildTraffic();
+    void buildCrossings();
+    void buildStartAndFinish();
+    void buildJeep();
+    void placeTrucks();
+    void applyMood();
+    platform::GameObject* make(const std::string& name, platform::GameObject* parent = nullptr);
+
+    bool built_ = false, loaded_ = false;
+    LevelData data_;
+    std::shared_ptr<LevelGround> ground_;
+    std::shared_ptr<const RoadPath> road_;
+    std::vector<platform::Ref<CrossTraffic>> crossings_;
+    std::vector<platform::Ref<TrafficMover>> traffic_;
+    std::vector<platform::Ref<platform::GameObject>> obstacles_;
+};
+
+} // namespace game

@@ -1,0 +1,42 @@
+#pragma once
+// A level's road as the scene uses it: the centre line sampled every couple of metres with
+// heights, and look-ups by distance along it or from a world position. Traffic, the truck's
+// start, the finish and the built-in driver all place themselves with it.
+#include "platform/Meshes.hpp"
+
+#include <vector>
+
+namespace game {
+
+struct RoadPoint {
+    glm::vec3 position{0.0f};
+    glm::vec3 tangent{0, 0, 1};
+    glm::vec3 right{1, 0, 0};
+};
+
+class RoadPath {
+public:
+    RoadPath() = default;
+    RoadPath(std::vector<platform::meshes::RoadSample> samples, float width);
+
+    float length() const { return length_; }
+    float width() const { return width_; }
+    float laneOffset() const { return width_ * 0.25f; } // lane centre from the road centre
+    const std::vector<platform::meshes::RoadSample>& samples() const { return samples_; }
+
+    // The centre line at a distance from the start (clamped to the road).
+    RoadPoint at(float along) const;
+    // A point beside the centre line: side metres to the right of travel.
+    glm::vec3 beside(float along, float side) const { const RoadPoint p = at(along); return p.position + p.right * side; }
+    // Distance along the road of the point nearest to pos; searches the whole road, or only
+    // within `window` metres of `hint` when window > 0. side gets the signed offset.
+    float project(glm::vec3 pos, float& side, float hint = 0, float window = 0) const;
+    // Signed curvature (1/m, positive turning right) averaged over the next `ahead` metres.
+    float curvatureAhead(float along, float ahead) const;
+
+private:
+    std::vector<platform::meshes::RoadSample> samples_;
+    float width_ = 8, length_ = 0;
+};
+
+} // namespace game
