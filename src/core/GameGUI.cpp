@@ -48,6 +48,14 @@ void showLevelAds() {
     });
 }
 
+// The level's own object of that name: one kept from a menu scene (the menu music) is on
+// its way out in the first frame of the level.
+GameObject* levelObject(const std::string& name) {
+    for (auto& o : Engine::current().objects())
+        if (o->name == name && o->activeInHierarchy() && !o->destroyMarked() && !o->keptAcrossLoads()) return o.get();
+    return GameObject::find(name);
+}
+
 void exemptFromPause(const Ref<AudioSource>& source) {
     if (AudioSource* s = source.get()) s->setIgnoreListenerPause(true);
 }
@@ -84,8 +92,8 @@ std::string GameGUI::timeText(float minutes, float seconds) {
 void GameGUI::awake() {
     if (GameObject* hud = GameObject::find("HudCanvas"))
         InstanceGamePlayMenuController = hud->getComponent<GamePlayMenuController>();
-    if (GameObject* click = GameObject::find("Click")) BtnClick = click->getComponent<AudioSource>();
-    if (GameObject* music = GameObject::find("BGSound")) BGSound = music->getComponent<AudioSource>();
+    if (GameObject* click = levelObject("Click")) BtnClick = click->getComponent<AudioSource>();
+    if (GameObject* music = levelObject("BGSound")) BGSound = music->getComponent<AudioSource>();
     levelCompleted = false;
     isPaused = false;
     isCrashed = false;

@@ -56,7 +56,8 @@ expect-pref level 1
 // The level, driven to the finish, then Next back to the shop.
 const char* const driveAndComeBack = R"(
 frames 5
-expect-inactive BGSound
+# The menu music has gone; the BGSound now is the level's own music.
+expect-active BGSound
 drive on
 # Level 1 gives 160 s; the driver finishes well within it, then the success dialog waits.
 wait 170
@@ -69,7 +70,7 @@ bool binaryDrives(const TempDir& dir) {
 
 TEST(MenuLoop, FirstStartToTheLevelThroughEveryMenu) {
     TempDir dir;
-    const auto r = runScript(dir, std::string(toTheShop) + "frames 2\nexpect-inactive BGSound\n", dir.file("data"));
+    const auto r = runScript(dir, std::string(toTheShop) + "frames 2\nexpect-active BGSound\n", dir.file("data"));
     EXPECT_EQ(r.status, 0) << r.err;
 }
 
@@ -150,7 +151,8 @@ expect-pref TOTALCOINS 9987
 press Next
 wait 1
 expect-scene VehicleSelectScene
-expect-active BGSound
+# The splash's BGSound went with the level; the shop's own keeper plays the music again.
+expect-active MenuMusic
 expect-pref TOTALCOINS 9987
 expect-pref PlayerCar "Truck2"
 expect-active Truck2
