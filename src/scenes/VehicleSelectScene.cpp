@@ -150,10 +150,12 @@ void shopUi(Engine& engine, SelectVehicleScriptNew* shop) {
                           at({0.5f, 1}, {0, -150}, {230, 62}));
         image(tag, "CoinIcon", art("coin"), palette::white, at({0, 0.5f}, {14, 0}, {46, 46}));
         label(tag, "Price", i == 0 ? "FREE" : std::to_string(prices[i]), 36, palette::yellow, at({0, 0.5f}, {70, 2}, {150, 56}));
+        tag->setActive(false); // the shop shows the one of the truck on show
         shop->PriceTags.push_back(tag);
     }
     ButtonStyle buy{palette::orange, "store", "BUY", 40};
     shop->BuyButton = &button(ui, "BuyButton", shop, "BuyThisItem", buy, at({0.5f, 1}, {0, -36}, {280, 100}))->gameObject();
+    shop->BuyButton->setActive(false);
     ButtonStyle go{palette::green, "arrow_right", "CONTINUE", 34};
     button(ui, "GoToLevelSelection", shop, "GoToLevelSelection", go, at({1, 1}, {-24, -24}, {320, 100}));
 }

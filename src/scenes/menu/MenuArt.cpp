@@ -274,7 +274,7 @@ std::map<std::string, Painter>& painters() {
              });
              for (int i = 0; i < 30; ++i) {
                  const float x = float(i) / 29.0f * W;
-                 pine(r, {x, H + 6}, H * (0.22f + 0.1f * hash(float(i))), rgb(0x0c2412, 0.8f), rgb(0x0c2412, 0.8f));
+                 pine(r, {x, H + 6}, H * (0.22f + 0.1f * hash(float(i))), rgb(0x0e2a15), rgb(0x0e2a15));
              }
          }},
         {"menu_bg", [](Raster& r) { landscape(r, true); }},
