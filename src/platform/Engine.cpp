@@ -438,7 +438,7 @@ void Engine::frame(double realDelta) {
     } leave{inFrame_};
     unscaledDeltaTime_ = float(realDelta);
     unscaledTime_ += realDelta;
-    const float clamped = std::min(float(realDelta), maximumDeltaTime);
+    const float clamped = std::clamp(float(realDelta), 0.0f, maximumDeltaTime);
     deltaTime_ = suspended() ? 0.0f : clamped * std::max(timeScale, 0.0f);
     gameTime_ += deltaTime_;
 
