@@ -13,49 +13,52 @@ using AdEventLog::hold;
 
 AdsManager* AdsManager::instance = nullptr;
 
+namespace {
+// Every public operation, by the name a scene control binds to.
+const std::pair<const char*, void (AdsManager::*)()> operations[] = {
+    {"Req_Smart_BannerAd", &AdsManager::Req_Smart_BannerAd},
+    {"Show_Smart_BannerAd", &AdsManager::Show_Smart_BannerAd},
+    {"Destroy_Smart_BannerAd", &AdsManager::Destroy_Smart_BannerAd},
+    {"Req_BannerAD_TopCenter", &AdsManager::Req_BannerAD_TopCenter},
+    {"Show_BannerAD_TopCenter", &AdsManager::Show_BannerAD_TopCenter},
+    {"Destroy_BannerAD_TopCenter", &AdsManager::Destroy_BannerAD_TopCenter},
+    {"Req_BannerAD_BottomCenter", &AdsManager::Req_BannerAD_BottomCenter},
+    {"Show_BannerAD_BottomCenter", &AdsManager::Show_BannerAD_BottomCenter},
+    {"Destroy_BannerAD_BottomCenter", &AdsManager::Destroy_BannerAD_BottomCenter},
+    {"Req_BannerAD_TopRight", &AdsManager::Req_BannerAD_TopRight},
+    {"Show_BannerAD_TopRight", &AdsManager::Show_BannerAD_TopRight},
+    {"Destroy_BannerAD_TopRight", &AdsManager::Destroy_BannerAD_TopRight},
+    {"Req_BannerAD_TopLeft", &AdsManager::Req_BannerAD_TopLeft},
+    {"Show_BannerAD_TopLeft", &AdsManager::Show_BannerAD_TopLeft},
+    {"Destroy_BannerAD_TopLeft", &AdsManager::Destroy_BannerAD_TopLeft},
+    {"Req_BannerAD_BottomRight", &AdsManager::Req_BannerAD_BottomRight},
+    {"Show_BannerAD_BottomRight", &AdsManager::Show_BannerAD_BottomRight},
+    {"Destroy_BannerAD_BottomRight", &AdsManager::Destroy_BannerAD_BottomRight},
+    {"Req_BannerAD_BottomLeft", &AdsManager::Req_BannerAD_BottomLeft},
+    {"Show_BannerAD_BottomLeft", &AdsManager::Show_BannerAD_BottomLeft},
+    {"Destroy_BannerAD_BottomLeft", &AdsManager::Destroy_BannerAD_BottomLeft},
+    {"Req_RectangleAD_BottomRight", &AdsManager::Req_RectangleAD_BottomRight},
+    {"Show_RectangleAD_BottomRight", &AdsManager::Show_RectangleAD_BottomRight},
+    {"Destroy_RectangleAD_BottomRight", &AdsManager::Destroy_RectangleAD_BottomRight},
+    {"Req_RectangleAD_BottomLeft", &AdsManager::Req_RectangleAD_BottomLeft},
+    {"Show_RectangleAD_BottomLeft", &AdsManager::Show_RectangleAD_BottomLeft},
+    {"Destroy_RectangleAD_BottomLeft", &AdsManager::Destroy_RectangleAD_BottomLeft},
+    {"RequestInterstitial", &AdsManager::RequestInterstitial},
+    {"ShowInterstitialAD", &AdsManager::ShowInterstitialAD},
+    {"DestroyInterstitialAd", &AdsManager::DestroyInterstitialAd},
+    {"RequestRewardBasedVideo", &AdsManager::RequestRewardBasedVideo},
+    {"ShowVideoRewardAD", &AdsManager::ShowVideoRewardAD},
+    {"RequestRewardedInterstitialAd", &AdsManager::RequestRewardedInterstitialAd},
+    {"ShowRewardedInterstitialAd", &AdsManager::ShowRewardedInterstitialAd},
+};
+} // namespace
+
 void AdsManager::resetStatics() { instance = nullptr; }
 
 AdsManager::AdsManager()
     : App_ID(AdsConfig::AppId), Banner_AD_ID(AdsConfig::TestBannerUnit),
       Interstitial_AD_ID(AdsConfig::TestInterstitialUnit), Rewarded_Video_AD_ID(AdsConfig::TestRewardedUnit),
       Rewarded_Interstitial_AD_ID(AdsConfig::TestRewardedInterstitialUnit) {
-    // Every operation can be bound to a scene control by name.
-    const std::pair<const char*, void (AdsManager::*)()> operations[] = {
-        {"Req_Smart_BannerAd", &AdsManager::Req_Smart_BannerAd},
-        {"Show_Smart_BannerAd", &AdsManager::Show_Smart_BannerAd},
-        {"Destroy_Smart_BannerAd", &AdsManager::Destroy_Smart_BannerAd},
-        {"Req_BannerAD_TopCenter", &AdsManager::Req_BannerAD_TopCenter},
-        {"Show_BannerAD_TopCenter", &AdsManager::Show_BannerAD_TopCenter},
-        {"Destroy_BannerAD_TopCenter", &AdsManager::Destroy_BannerAD_TopCenter},
-        {"Req_BannerAD_BottomCenter", &AdsManager::Req_BannerAD_BottomCenter},
-        {"Show_BannerAD_BottomCenter", &AdsManager::Show_BannerAD_BottomCenter},
-        {"Destroy_BannerAD_BottomCenter", &AdsManager::Destroy_BannerAD_BottomCenter},
-        {"Req_BannerAD_TopRight", &AdsManager::Req_BannerAD_TopRight},
-        {"Show_BannerAD_TopRight", &AdsManager::Show_BannerAD_TopRight},
-        {"Destroy_BannerAD_TopRight", &AdsManager::Destroy_BannerAD_TopRight},
-        {"Req_BannerAD_TopLeft", &AdsManager::Req_BannerAD_TopLeft},
-        {"Show_BannerAD_TopLeft", &AdsManager::Show_BannerAD_TopLeft},
-        {"Destroy_BannerAD_TopLeft", &AdsManager::Destroy_BannerAD_TopLeft},
-        {"Req_BannerAD_BottomRight", &AdsManager::Req_BannerAD_BottomRight},
-        {"Show_BannerAD_BottomRight", &AdsManager::Show_BannerAD_BottomRight},
-        {"Destroy_BannerAD_BottomRight", &AdsManager::Destroy_BannerAD_BottomRight},
-        {"Req_BannerAD_BottomLeft", &AdsManager::Req_BannerAD_BottomLeft},
-        {"Show_BannerAD_BottomLeft", &AdsManager::Show_BannerAD_BottomLeft},
-        {"Destroy_BannerAD_BottomLeft", &AdsManager::Destroy_BannerAD_BottomLeft},
-        {"Req_RectangleAD_BottomRight", &AdsManager::Req_RectangleAD_BottomRight},
-        {"Show_RectangleAD_BottomRight", &AdsManager::Show_RectangleAD_BottomRight},
-        {"Destroy_RectangleAD_BottomRight", &AdsManager::Destroy_RectangleAD_BottomRight},
-        {"Req_RectangleAD_BottomLeft", &AdsManager::Req_RectangleAD_BottomLeft},
-        {"Show_RectangleAD_BottomLeft", &AdsManager::Show_RectangleAD_BottomLeft},
-        {"Destroy_RectangleAD_BottomLeft", &AdsManager::Destroy_RectangleAD_BottomLeft},
-        {"RequestInterstitial", &AdsManager::RequestInterstitial},
-        {"ShowInterstitialAD", &AdsManager::ShowInterstitialAD},
-        {"DestroyInterstitialAd", &AdsManager::DestroyInterstitialAd},
-        {"RequestRewardBasedVideo", &AdsManager::RequestRewardBasedVideo},
-        {"ShowVideoRewardAD", &AdsManager::ShowVideoRewardAD},
-        {"RequestRewardedInterstitialAd", &AdsManager::RequestRewardedInterstitialAd},
-        {"ShowRewardedInterstitialAd", &AdsManager::ShowRewardedInterstitialAd},
-    };
     for (auto [name, op] : operations) registerMethod(name, [this, op = op] { (this->*op)(); });
 }
 

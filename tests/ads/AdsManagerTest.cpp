@@ -3,6 +3,7 @@
 #include "ads/AdsConfig.hpp"
 #include "ads/AdsFixture.hpp"
 #include "platform/PrefStore.hpp"
+#include "platform/Ui.hpp"
 
 #include <gtest/gtest.h>
 
@@ -137,4 +138,32 @@ TEST(AdsManager, EveryRequestCarriesTheOneKeywordAndGoesOutBeforeInitialisationC
     m.RequestRewardedInterstitialAd();
     EXPECT_EQ(w.net().loadsSeen(), 4);
     EXPECT_EQ(w.net().lastRequest().keywords(), std::vector<std::string>{std::string(game::AdsConfig::AdKeyword)});
+}
+
+TEST(AdsManager, SceneControlsReachEveryOperationByName) {
+    AdsWorld w;
+    AdsManager& m = w.manager();
+    for (const char* op : {"Req_Smart_BannerAd", "Show_Smart_BannerAd", "Destroy_Smart_BannerAd", "Req_BannerAD_TopCenter",
+                           "Show_BannerAD_TopCenter", "Destroy_BannerAD_TopCenter", "Req_BannerAD_BottomCenter",
+                           "Show_BannerAD_BottomCenter", "Destroy_BannerAD_BottomCenter", "Req_BannerAD_TopRight",
+                           "Show_BannerAD_TopRight", "Destroy_BannerAD_TopRight", "Req_BannerAD_TopLeft",
+                           "Show_BannerAD_TopLeft", "Destroy_BannerAD_TopLeft", "Req_BannerAD_BottomRight",
+                           "Show_BannerAD_BottomRight", "Destroy_BannerAD_BottomRight", "Req_BannerAD_BottomLeft",
+                           "Show_BannerAD_BottomLeft", "Destroy_BannerAD_BottomLeft", "Req_RectangleAD_BottomRight",
+                           "Show_RectangleAD_BottomRight", "Destroy_RectangleAD_BottomRight", "Req_RectangleAD_BottomLeft",
+                           "Show_RectangleAD_BottomLeft", "Destroy_RectangleAD_BottomLeft", "RequestInterstitial",
+                           "ShowInterstitialAD", "DestroyInterstitialAd", "RequestRewardBasedVideo", "ShowVideoRewardAD",
+                           "RequestRewardedInterstitialAd", "ShowRewardedInterstitialAd"})
+        EXPECT_TRUE(m.hasMethod(op)) << op;
+    // A button of the scene bound to one of them, pressed through the touch path.
+    auto* canvas = w.make("Canvas");
+    canvas->addComponent<Canvas>();
+    canvas->addComponent<RectTransform>()->fill();
+    auto* button = w.make("ShowRewarded", canvas);
+    button->addComponent<RectTransform>()->at({0, 0}, {200, 100});
+    button->addComponent<Image>();
+    button->addComponent<Button>()->bind(&m, "RequestRewardBasedVideo");
+    w.frame();
+    ASSERT_TRUE(w.press("RequestRewardBasedVideo"));
+    EXPECT_TRUE(AdsWorld::info("Loading the rewarded ad."));
 }
