@@ -33,6 +33,7 @@ struct PhysicsWorld::Entry {
     bool stale = false;              // Body: its parts changed: rebuild the shape
     std::unique_ptr<btCollisionObject> co;
     std::unique_ptr<btCompoundShape> compound;
+    btCollisionShape* shape = nullptr; // Body: the compound, or its only child when that sits at the origin
     ShapeStore store;
     glm::vec3 shapeShift{0.0f};      // Static, Trigger: shape origin from the collider centre
     glm::mat4 placed{1.0f};          // Static, Trigger: the object matrix it was placed with
@@ -181,6 +182,10 @@ void PhysicsWorld::addToWorld(Entry& e) {
     else world_->addRigidBody(b, dynamic, solid | trigger);
 }
 
+namespace {
+btVector3 inertiaOf(const PhysicsWorld::Entry& e, float mass);
+}
+
 void PhysicsWorld::buildBody(RigidBody& rb, std::vector<Collider*> parts) {
     auto e = std::make_unique<Entry>();
     e->kind = Entry::Kind::Body;
@@ -212,14 +217,16 @@ void PhysicsWorld::buildBody(RigidBody& rb, std::vector<Collider*> parts) {
         e->parts.push_back(c);
     }
 
+    // A lone shape at the body's origin needs no compound: cheaper contacts, exact inertia.
+    e->shape = e->compound.get();
+    if (e->compound->getNumChildShapes() == 1) {
+        const btTransform& t = e->compound->getChildTransform(0);
+        if (t.getOrigin().length2() < 1e-12f && t.getRotation().getAngle() < 1e-6f) e->shape = e->compound->getChildShape(0);
+    }
     const bool isStatic = !(rb.mass > 0.0f);
     const float mass = isStatic ? 0.0f : rb.mass;
-    btVector3 inertia(0, 0, 0);
-    if (!isStatic) {
-        if (e->compound->getNumChildShapes() > 0) e->compound->calculateLocalInertia(mass, inertia);
-        else inertia = btVector3(mass, mass, mass) * 0.1f;
-    }
-    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, e->compound.get(), inertia);
+    const btVector3 inertia = isStatic ? btVector3(0, 0, 0) : inertiaOf(*e, mass);
+    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, e->shape, inertia);
     info.m_startWorldTransform = toBt(frame);
     info.m_friction = rb.friction;
     info.m_restitution = rb.restitution;
@@ -247,6 +254,16 @@ void PhysicsWorld::buildBody(RigidBody& rb, std::vector<Collider*> parts) {
     entries_.push_back(std::move(e));
     ++generation_;
 }
+
+namespace {
+btVector3 inertiaOf(const PhysicsWorld::Entry& e, float mass) {
+    btVector3 inertia(mass, mass, mass);
+    inertia *= 0.1f; // a body without colliders
+    if (e.shape && (e.shape != e.compound.get() || e.compound->getNumChildShapes() > 0))
+        e.shape->calculateLocalInertia(mass, inertia);
+    return inertia;
+}
+} // namespace
 
 void PhysicsWorld::buildLoose(Collider& c) {
     auto e = std::make_unique<Entry>();
@@ -497,10 +514,7 @@ void PhysicsWorld::setKinematic(RigidBody& rb, bool on) {
         b->setInterpolationWorldTransform(b->getWorldTransform());
     } else {
         b->setCollisionFlags(b->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
-        btVector3 inertia(0, 0, 0);
-        if (e->compound->getNumChildShapes() > 0) e->compound->calculateLocalInertia(rb.mass, inertia);
-        else inertia = btVector3(rb.mass, rb.mass, rb.mass) * 0.1f;
-        b->setMassProps(rb.mass, inertia);
+        b->setMassProps(rb.mass, inertiaOf(*e, rb.mass));
         b->updateInertiaTensor();
         b->forceActivationState(rb.canSleep ? ACTIVE_TAG : DISABLE_DEACTIVATION);
         b->activate(true);

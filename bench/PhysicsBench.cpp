@@ -1,0 +1,73 @@
+// Fixed steps per second of a level's physics: one loaded truck (eight logs on its bed)
+// driving over a heightfield among ten kinematic traffic cars. Each iteration is one engine
+// frame of exactly one 0.02 s fixed step (component fixed updates, the world step, pose
+// write-back, contacts and interpolation), with the GUI off. Goal: >= 25,000 steps/s.
+#include "../tests/platform/physics/TruckRig.hpp"
+#include "platform/Install.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+using namespace platform;
+
+namespace {
+
+// Drives a traffic car round a circle, as the navigation agents move them.
+class Circler : public Component {
+public:
+    glm::vec3 centre{0.0f};
+    float radius = 20.0f, phase = 0.0f, speed = 12.0f;
+    void fixedUpdate() override {
+        phase += speed / radius * Time::fixedDeltaTime();
+        transform().localPosition = centre + radius * glm::vec3(std::cos(phase), 0.0f, std::sin(phase));
+        transform().localRotation = glm::angleAxis(-phase, glm::vec3(0, 1, 0));
+    }
+};
+
+// state.range(0): 0 logs as cylinders, 1 logs as capsules (Bullet has an exact
+// capsule-capsule test; cylinders go through its iterative convex test).
+void BM_TruckLogsAndTraffic(benchmark::State& state) {
+    Engine engine;
+    engine.setGuiEnabled(false);
+    installPhysics(engine);
+    truck_rig::heightfield(engine);
+    auto truck = truck_rig::makeTruck(engine, {0, 1.0f, 0});
+    if (state.range(0) == 1)
+        for (auto* log : truck.logs) {
+            auto* c = log->getComponent<Collider>();
+            c->shape = ColliderShape::Capsule;
+            c->radius = 0.5f * c->size.x;
+            c->height = c->size.y;
+        }
+    for (int i = 0; i < 10; ++i) {
+        GameObject* car = engine.createObject("Traffic" + std::to_string(i));
+        car->tag = "Traffic";
+        truck_rig::box(car, {1.8f, 1.5f, 4.2f}, {0, 1.0f, 0});
+        car->addComponent<RigidBody>()->setKinematic(true);
+        auto* c = car->addComponent<Circler>();
+        c->centre = {float(i % 5) * 40.0f - 80.0f, 0.5f, float(i / 5) * 80.0f + 60.0f};
+        c->phase = float(i);
+    }
+    for (int i = 0; i < 100; ++i) engine.frame(0.02); // settle
+    truck.vehicle->setAutopilot(true);
+    truck.vehicle->autopilotThrottle = 0.35f;
+    truck.vehicle->autopilotSteer = 0.5f; // a circle keeps it on the terrain
+    const std::uint64_t before = Physics::stepCount();
+    for (auto _ : state) engine.frame(0.02);
+    const auto steps = Physics::stepCount() - before;
+    state.SetItemsProcessed(std::int64_t(steps));
+    state.counters["steps_per_s"] = benchmark::Counter(double(steps), benchmark::Counter::kIsRate);
+    state.counters["truck_kmh"] = truck.vehicle->speedKmh();
+    int onBed = 0;
+    for (auto* log : truck.logs)
+        onBed += glm::distance(log->transform().position(), truck.position()) < 6.0f ? 1 : 0;
+    state.counters["logs_on_bed"] = onBed;
+    state.counters["truck_from_origin_m"] = glm::length(truck.position());
+    state.counters["truck_from_origin_m"] = glm::length(truck.position());
+}
+
+} // namespace
+
+BENCHMARK(BM_TruckLogsAndTraffic)->Arg(0)->Arg(1)->MinTime(3.0)->Unit(benchmark::kMicrosecond);
+BENCHMARK_MAIN();
