@@ -116,7 +116,10 @@ TEST(AdsManager, StartResetsTheFiveRewardKeysWithoutFlushing) {
     PrefStore::writeString("RewardedStatus", "true");
     PrefStore::writeInt("ShowRewardedVideoStatusDescription", 1);
     PrefStore::writeInt("TOTALCOINS", 120);
+    PrefStore::flush();
+    ASSERT_FALSE(PrefStore::dirty());
     w.manager();
+    EXPECT_TRUE(PrefStore::dirty()); // written, not flushed
     EXPECT_EQ(PrefStore::readInt("RewardedInterstitialEarn"), 0);
     EXPECT_EQ(PrefStore::readInt("RewardedInterstitialAdClose"), 0);
     EXPECT_EQ(PrefStore::readInt("RewardedVideoAdEarn"), 0);
