@@ -5,6 +5,7 @@
 #include "platform/Rendering.hpp"
 #include "scenes/menu/MenuArt.hpp"
 #include "scenes/menu/MenuStyle.hpp"
+#include "scenes/Trucks.hpp"
 #include "scenes/menu/TruckInfoPanel.hpp"
 
 #include <algorithm>
@@ -24,24 +25,11 @@ MeshRenderer* solid(Engine& engine, const std::string& name, MeshRef mesh, glm::
     return r;
 }
 
-// One truck on the stand: body, wheels and a load of logs, named as in the gameplay scene.
-GameObject* showTruck(Engine& engine, int variant, glm::vec3 at) {
-    auto* truck = engine.createObject("Truck" + std::to_string(variant + 1));
+// One truck on the stand, the same model and name as in the gameplay scene.
+GameObject* showTruck(Engine& engine, int index, glm::vec3 at) {
+    GameObject* truck = buildTruckModel(engine, index);
     truck->transform().localPosition = at;
     truck->transform().rotate({0, 1, 0}, -35.0f); // a three-quarter view to begin with
-    meshes::TruckParts parts = meshes::truck(variant);
-    solid(engine, "Body", meshes::share(parts.body), {0, 0, 0}, truck);
-    auto wheel = meshes::share(parts.wheel);
-    for (std::size_t i = 0; i < parts.wheelPositions.size(); ++i)
-        solid(engine, "Wheel" + std::to_string(i), wheel, parts.wheelPositions[i], truck);
-    auto log = meshes::share(meshes::log(parts.bedSize.y * 0.95f, 0.28f));
-    const float r = 0.28f;
-    int n = 0;
-    for (int row = 0; row < 3; ++row)
-        for (int k = 0; k < 3 - row; ++k) {
-            const float x = (float(k) - float(2 - row) * 0.5f) * r * 2.05f;
-            solid(engine, "Log" + std::to_string(n++), log, parts.bedCenter + glm::vec3(x, r + float(row) * r * 1.75f, 0), truck);
-        }
     return truck;
 }
 
@@ -168,7 +156,7 @@ void buildVehicleSelectScene(Engine& engine) {
     yard(engine);
 
     auto* shop = engine.createObject("SelectVehicle")->addComponent<SelectVehicleScriptNew>();
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < truckCount; ++i) {
         GameObject* truck = showTruck(engine, i, {0, 0.37f, 0});
         truck->setActive(i == 0); // the shop's set-up shows the chosen one
         shop->Vehicles.push_back(truck);
