@@ -20,7 +20,7 @@ namespace mesh = platform::meshes;
 namespace {
 
 constexpr float logRadius = 0.21f;
-constexpr float stakeHeight = 0.6f;  // above the bed: holds two layers, a hard shove tips the top one over
+constexpr float stakeHeight = 0.6f; // above the bed: holds two layers; a hard shove tips the top one over
 constexpr float logDensity = 750;    // kg per cubic metre, green softwood
 
 MaterialRef vertexColored() {
@@ -123,6 +123,9 @@ void addTruckColliders(GameObject* truck, const mesh::TruckParts& p) {
     addBox(truck, {std::min(p.chassisSize.x, p.bedSize.x + 0.2f), b.boundsMax.y - bedTop, cabLen},
            {0, (b.boundsMax.y + bedTop) * 0.5f, bedFront + 0.1f + cabLen * 0.5f});
     addBox(truck, {p.bedSize.x, 1.3f, 0.14f}, {0, bedTop + 0.65f, bedFront + 0.06f});
+    // A low bolster at the back end of the bed, as the load's chains would, keeps logs from
+    // creeping off the back on long climbs.
+    addBox(truck, {p.bedSize.x, 0.45f, 0.12f}, {0, bedTop + 0.225f, p.bedCenter.z - p.bedSize.y * 0.5f - 0.06f});
     // The stakes of each side hold the load as one rail: a log is longer than their spacing.
     for (float side : {-1.0f, 1.0f})
         addBox(truck, {0.12f, stakeHeight, p.bedSize.y}, {side * (p.bedSize.x * 0.5f - 0.06f), bedTop + stakeHeight * 0.5f, p.bedCenter.z});

@@ -61,7 +61,8 @@ float AutoDriver::targetSpeed(const LevelScenery& level, float speed) const {
         target = std::min(target, car->speed + std::sqrt(2 * comfortDecel * room) * (gap > followGap ? 1.0f : 0.0f) -
                                       (gap < followGap ? (followGap - gap) * 0.3f : 0.0f));
     }
-    // Farm crossings: wait at the line while cross traffic will be on the road.
+    // Farm crossings: come up to them slowly, as the warning signs ask, and wait at the line
+    // while the cross traffic will be on the road.
     const float halfSpan = road.width() * 0.5f + 4.5f;
     for (const auto& ref : level.crossings()) {
         const CrossTraffic* x = ref.get();
@@ -69,14 +70,17 @@ float AutoDriver::targetSpeed(const LevelScenery& level, float speed) const {
         float side = 0;
         const float at = road.project(x->center, side, along_, 200);
         const float toLine = at - stopLine - along_;
-        if (toLine < -stopLine + 1 || toLine > 140) continue; // behind, or far
-        const float v = std::max(speed, 1.0f);
-        // Time to get clear past the crossing: from a standstill it is the slow pull-away.
-        const float through = at + 14 - along_;
-        const float tEnter = std::max(0.0f, (toLine + stopLine - halfSpan) / std::max(v, 4.0f));
-        const float tClear = speed < 3 ? std::sqrt(2 * through / 0.8f) + 1.5f : through / v + 2.0f;
-        if (toLine > -1.5f && x->occupiedBetween(std::max(0.0f, tEnter - 1.5f), tClear + 1.5f, halfSpan))
-            target = std::min(target, std::sqrt(2 * comfortDecel * std::max(0.0f, toLine - 1.0f)));
+        if (toLine < -stopLine - 12 || toLine > 160) continue; // passed, or far
+        target = std::min(target, std::sqrt(crossingSpeed * crossingSpeed + 2 * comfortDecel * std::max(0.0f, toLine)));
+        if (toLine < -7.0f) continue; // the cab is on the track: carry on across
+        // The truck is on the track from when its cab reaches it until its tail has left:
+        // the earliest at today's speed, the latest at the slow crossing pace (or pulling
+        // away from the line when standing).
+        const float through = toLine + stopLine + 16;
+        const float tEnter = std::max(0.0f, toLine) / std::max(speed, crossingSpeed);
+        const float tClear = speed < 3 ? std::sqrt(2 * through / 0.7f) + 2.0f : through / (crossingSpeed * 0.8f) + 2.0f;
+        if (x->occupiedBetween(std::max(0.0f, tEnter - 4.0f), tClear + 4.0f, halfSpan))
+            target = std::min(target, std::sqrt(2 * crossingBrake * std::max(0.0f, toLine - 0.5f)));
     }
     return std::max(target, 0.0f);
 }
@@ -144,15 +148,18 @@ void AutoDriver::fixedUpdate() {
     targetKmh_ = target * kmh;
     v->autopilotSteer = steering(*level, *v);
     const float err = target - speed;
-    if (target < 0.3f && speed < 1.0f) {
+    if (target < 0.3f && speed < 0.05f) {
         v->autopilotThrottle = 0; // standing: the hold brake keeps it there (brake would reverse)
         v->autopilotBrake = 0;
+    } else if (target < 0.3f) {
+        v->autopilotThrottle = 0; // rolling to a stop: brake until it stands, or it creeps on
+        v->autopilotBrake = std::clamp(0.25f + speed * 0.3f, 0.0f, 0.8f);
     } else if (err >= -0.3f) {
         v->autopilotThrottle = std::clamp(0.25f + err * 0.35f, 0.0f, 1.0f);
         v->autopilotBrake = 0;
     } else {
         v->autopilotThrottle = 0;
-        v->autopilotBrake = std::clamp(-err * 0.22f, 0.0f, speed > 2 ? 0.8f : 0.3f);
+        v->autopilotBrake = std::clamp(-err * 0.4f, 0.0f, speed > 2 ? 0.8f : 0.3f);
     }
 }
 

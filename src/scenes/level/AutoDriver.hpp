@@ -24,6 +24,8 @@ public:
     float comfortDecel = 1.4f;   // m/s² when slowing ahead of a bend or traffic
     float followGap = 22;        // metres kept to a car ahead in the lane
     float stopLine = 13;         // metres before a crossing's centre line to wait at
+    float crossingSpeed = 5.5f;  // m/s at the stop line when the way is clear
+    float crossingBrake = 2.8f;  // m/s² when stopping for cross traffic (the load holds at 7)
 
     void fixedUpdate() override;
     void update() override;

@@ -1,6 +1,8 @@
 #include "scenes/level/HudLayout.hpp"
 
+#include "controls/ChangeSteerType.hpp"
 #include "core/GamePlayMenuController.hpp"
+#include "scenes/level/ControlModeCaption.hpp"
 #include "platform/Ui.hpp"
 
 namespace game {
@@ -86,6 +88,14 @@ GameObject* buildHud(Engine& e) {
     menu->ChancesBarTxt = label(e, chances, "3", 40, cream, {50, 6}, {100, 60});
 
     button(e, hud, "PauseButton", "II", {-24, 20}, {84, 84}, {1, 0}, chipColor, menu, "OnPause");
+    // Steering mode: buttons, the truck's wheel, or tilt; each press moves to the next.
+    GameObject* mode = e.createObject("ControlMode", hud);
+    auto* steerType = mode->addComponent<ChangeSteerType>();
+    GameObject* modeButton = button(e, hud, "ControlModeButton", "", {-124, 20}, {150, 84}, {1, 0}, chipColor, steerType,
+                                    "ChangeControls");
+    label(e, modeButton, "STEER", 18, amber, {0, -22}, {140, 28});
+    Text* caption = label(e, modeButton, "BUTTONS", 26, cream, {0, 12}, {140, 40});
+    mode->addComponent<ControlModeCaption>()->caption = caption;
 
     GameObject* paused = dialog(e, hud, "PausedDialog", "PAUSED", "Take a breather. The logs will wait.", slate)->parent();
     GameObject* card = paused->findChild("Card");

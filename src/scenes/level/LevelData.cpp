@@ -212,9 +212,10 @@ std::string levelFilePath(int number) {
     return std::string(TH_SOURCE_DIR) + "/assets/levels/level" + std::to_string(number) + ".json";
 }
 
-bool loadLevel(int number, LevelData& out, std::string& error) {
-    const std::string path = levelFilePath(number);
-    const std::string name = "level" + std::to_string(number) + ".json";
+bool loadLevel(int number, LevelData& out, std::string& error) { return loadLevelFile(levelFilePath(number), out, error); }
+
+bool loadLevelFile(const std::string& path, LevelData& out, std::string& error) {
+    const std::string name = path.substr(path.find_last_of('/') + 1);
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = name + ": cannot be read (" + path + ")";

@@ -52,6 +52,21 @@ void settleRoadHeights(std::vector<meshes::RoadSample>& s, const meshes::Heightf
         const float ds = s[i + 1].distance - s[i].distance;
         y[i] = std::clamp(y[i], y[i + 1] - maxRoadGrade * ds, y[i + 1] + maxRoadGrade * ds);
     }
+    // Round the kinks the limit leaves where a climb meets a descent (an average keeps the limit).
+    for (int pass = 0; pass < 2; ++pass) {
+        for (std::size_t i = 0; i < n; ++i) {
+            float sum = 0;
+            int count = 0;
+            for (int k = -10; k <= 10; ++k) {
+                const std::ptrdiff_t j = std::ptrdiff_t(i) + k;
+                if (j < 0 || j >= std::ptrdiff_t(n)) continue;
+                sum += y[std::size_t(j)];
+                ++count;
+            }
+            tmp[i] = sum / float(count);
+        }
+        y.swap(tmp);
+    }
     for (std::size_t i = 0; i < n; ++i) s[i].position.y = y[i];
 }
 

@@ -9,6 +9,7 @@
 #include "platform/Audio.hpp"
 #include "platform/Log.hpp"
 #include "platform/Meshes.hpp"
+#include "platform/Navigation.hpp"
 #include "platform/Physics.hpp"
 #include "platform/Rendering.hpp"
 
@@ -91,7 +92,7 @@ void LevelScenery::onEnable() {
 void LevelScenery::build() {
     built_ = true;
     std::string error;
-    loaded_ = loadLevel(number, data_, error);
+    loaded_ = dataFile.empty() ? loadLevel(number, data_, error) : loadLevelFile(dataFile, data_, error);
     if (!loaded_) {
         Debug::logError(error);
         buildFallbackGround();
@@ -311,8 +312,19 @@ void LevelScenery::buildCrossings() {
     const MeshRef warn = mesh::share(mesh::roadSign(mesh::SignKind::Warning));
     const glm::vec4 tractor{0.95f, 0.55f, 0.12f, 1};
     int index = 0;
-    for (const CrossingSpec& cs : data_.crossings) {
+    for (CrossingSpec cs : data_.crossings) {
         const RoadPoint p = road_->at(cs.along);
+        // Where the road bends back towards the track, the track ends short of it.
+        for (float side : {-1.0f, 1.0f})
+            for (float x = 12; x <= cs.reach + 6; x += 2) {
+                float off = 0;
+                const glm::vec3 q = p.position + p.right * (side * x);
+                const float a = road_->project(q, off);
+                if (std::abs(a - cs.along) > 25 && std::abs(off) < data_.road.width * 0.5f + 10) {
+                    cs.reach = std::max(20.0f, x - 12);
+                    break;
+                }
+            }
         auto* track = make("FarmTrack", group);
         const glm::vec3 c = p.position;
         // The track is drawn in short pieces that follow the land across the road.
@@ -392,7 +404,55 @@ void LevelScenery::buildStartAndFinish() {
     }
 }
 
-void LevelScenery::buildJeep() {}
+void LevelScenery::buildJeep() {
+    const JeepSpec& j = data_.jeep;
+    const glm::vec3 from = road_->beside(j.along, j.side), to = road_->beside(j.toAlong, j.toSide);
+    // The jeep's own piece of ground: the land around its way, off the road and clear of trees.
+    const glm::vec2 lo = glm::min(glm::vec2(from.x, from.z), glm::vec2(to.x, to.z)) - 40.0f;
+    const glm::vec2 hi = glm::max(glm::vec2(from.x, from.z), glm::vec2(to.x, to.z)) + 40.0f;
+    GameObject* patch = make("JeepGround");
+    patch->setActive(false);
+    auto* surface = patch->addComponent<NavMeshSurface>();
+    surface->settings.cellSize = 0.8f;
+    surface->settings.agentRadius = 1.4f;
+    surface->settings.agentMaxSlope = 30;
+    std::vector<glm::vec3> trees;
+    if (GameObject* forest = gameObject().findChild("Trees"))
+        for (GameObject* t : forest->children())
+            if (t->name == "Tree") trees.push_back(t->transform().localPosition);
+    const mesh::Heightfield& f = ground_->field;
+    const glm::vec2 ext = f.extent();
+    const float roadClear = data_.road.width * 0.5f + 4;
+    for (int r = 0; r + 1 < f.rows; ++r)
+        for (int c = 0; c + 1 < f.cols; ++c) {
+            const glm::vec3 v = f.vertex(c, r);
+            const glm::vec2 mid(v.x + f.cellSize * 0.5f, v.z + f.cellSize * 0.5f);
+            if (mid.x < lo.x || mid.y < lo.y || mid.x > hi.x || mid.y > hi.y) continue;
+            if (ground_->distanceToRoad(mid.x, mid.y) < roadClear) continue;
+            bool blocked = false;
+            for (const glm::vec3& t : trees) blocked = blocked || glm::distance(glm::vec2(t.x, t.z), mid) < 3.0f;
+            if (blocked) continue;
+            const auto base = std::uint32_t(surface->vertices.size());
+            for (auto [dc, dr] : {std::pair{0, 0}, {1, 0}, {1, 1}, {0, 1}}) surface->vertices.push_back(f.vertex(c + dc, r + dr));
+            surface->indices.insert(surface->indices.end(), {base, base + 2, base + 1, base, base + 3, base + 2});
+        }
+    (void)ext;
+    patch->setActive(true);
+
+    auto* jeep = make("Jeep");
+    jeep->transform().localPosition = {from.x, ground_->heightAt(from.x, from.z), from.z};
+    jeep->transform().localRotation = facing(to - from);
+    addRenderer(jeep, mesh::share(mesh::car(3, {0.36f, 0.42f, 0.25f, 1})), vertexColored());
+    auto* agent = jeep->addComponent<NavMeshAgent>();
+    agent->speed = 6;
+    agent->acceleration = 2;
+    agent->angularSpeed = 60;
+    auto* dest = make("JeepDestination");
+    dest->transform().localPosition = {to.x, ground_->heightAt(to.x, to.z), to.z};
+    auto* driver = jeep->addComponent<Jeep>();
+    driver->agent = agent;
+    driver->dest = dest;
+}
 
 void LevelScenery::placeTrucks() {
     const RoadPoint s = road_->at(startAlong);

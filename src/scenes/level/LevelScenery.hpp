@@ -19,6 +19,7 @@ namespace game {
 class LevelScenery : public platform::Component {
 public:
     int number = 1;                 // the level this scenery is
+    std::string dataFile;           // its layout; empty: assets/levels/level<number>.json
     float startAlong = 16;          // metres along the road where the truck starts
     float finishBeforeEnd = 25;     // metres before the road's end where the finish zone lies
 

@@ -1,0 +1,104 @@
+#include "core/Jeep.hpp"
+#include "scenes/Scenes.hpp"
+#include "scenes/Trucks.hpp"
+#include "scenes/level/LevelScenery.hpp"
+#include "platform/Install.hpp"
+#include "platform/Navigation.hpp"
+#include "platform/Physics.hpp"
+#include "support/TestWorld.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace testing_support {
+using namespace platform;
+
+namespace {
+bool w_active(Engine& e, const std::string& name) {
+    GameObject* o = e.findAny(name);
+    return o && o->activeSelf();
+}
+
+struct GameScene {
+    TestWorld w;
+    GameScene(int level, const std::string& truck) {
+        installPhysics(w.engine);
+        w.engine.setBuildList(game::buildList());
+        PrefStore::writeInt("level", level);
+        PrefStore::writeString("PlayerCar", truck);
+        w.engine.loadSceneImmediately(w.engine.sceneIndexOf("game"));
+        w.frame();
+    }
+    int countTagged(const std::string& tag) const { return int(w.engine.findAllWithTag(tag).size()); }
+};
+} // namespace
+
+TEST(GameScene, StoredChoicesPickTheSceneryAndTheTruck) {
+    GameScene s(3, "Truck2");
+    for (int n = 1; n <= 8; ++n)
+        EXPECT_EQ(w_active(s.w.engine, "Level" + std::to_string(n)), n == 3) << "Level" << n;
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(w_active(s.w.engine, game::truckName(i)), i == 1) << game::truckName(i);
+    ASSERT_EQ(s.countTagged("Player"), 1);
+    EXPECT_EQ(GameObject::findWithTag("Player")->name, "Truck2");
+    auto* level = game::LevelScenery::active();
+    ASSERT_TRUE(level);
+    EXPECT_EQ(level->number, 3);
+    EXPECT_TRUE(level->loaded());
+}
+
+TEST(GameScene, EveryLevelCarriesTheTagsItsRulesNeed) {
+    for (int n : {1, 8}) {
+        GameScene s(n, "Truck1");
+        EXPECT_EQ(s.countTagged("ground"), 1) << n;
+        EXPECT_GE(s.countTagged("Traffic") + s.countTagged("TrafficCar"), 2) << n;
+        EXPECT_GE(s.countTagged("crashed"), 2) << n;
+        EXPECT_GE(s.countTagged("trafic"), 1) << n;
+        EXPECT_EQ(s.countTagged("levelcomplete"), 1) << n;
+        EXPECT_TRUE(s.w.engine.find("StartZone")) << n;
+        EXPECT_TRUE(s.w.engine.find("HudCanvas")) << n;
+        EXPECT_TRUE(s.w.engine.find("Click")) << n;
+        EXPECT_TRUE(s.w.engine.find("BGSound")) << n;
+        // The truck stands on its lane at the start, inside the start zone.
+        const glm::vec3 truck = GameObject::findWithTag("Player")->transform().position();
+        EXPECT_LT(glm::distance(truck, s.w.engine.find("StartZone")->transform().position()), 3.0f) << n;
+    }
+}
+
+TEST(GameScene, TheSceneryJeepDrivesToItsDestination) {
+    GameScene s(2, "Truck1");
+    GameObject* jeep = s.w.engine.find("Jeep");
+    ASSERT_TRUE(jeep);
+    auto* agent = jeep->getComponent<NavMeshAgent>();
+    ASSERT_TRUE(agent);
+    EXPECT_TRUE(agent->hasPath()) << "the jeep found a way on the level's ground";
+    const glm::vec3 dest = s.w.engine.find("JeepDestination")->transform().position();
+    const float before = glm::distance(jeep->transform().position(), dest);
+    s.w.seconds(10, 0.05);
+    EXPECT_LT(glm::distance(jeep->transform().position(), dest), before - 30);
+}
+
+TEST(GameScene, NoChosenLevelBuildsNoScenery) {
+    GameScene s(0, "Truck1");
+    EXPECT_FALSE(game::LevelScenery::active());
+    EXPECT_EQ(s.countTagged("ground"), 0);
+}
+
+TEST(GameScene, ABadLevelFileIsAnErrorNamingFileAndFieldNotACrash) {
+    const std::string path = ::testing::TempDir() + "broken_level.json";
+    std::ofstream(path) << R"({"name": "Broken", "terrain": {"size": 600}, "road": {"points": [[0, 0], [0, 50], [0, 100], [9]]}})";
+    TestWorld w;
+    installPhysics(w.engine);
+    auto* root = w.make("Level1");
+    root->setActive(false);
+    auto* scenery = root->addComponent<game::LevelScenery>();
+    scenery->dataFile = path;
+    root->setActive(true);
+    EXPECT_FALSE(scenery->loaded());
+    EXPECT_TRUE(w.logged("broken_level.json: road.points[3]: expected [x, z]"));
+    ASSERT_EQ(w.engine.findAllWithTag("ground").size(), 1u) << "a plain ground to stand on";
+    w.frames(30);
+}
+
+} // namespace testing_support
