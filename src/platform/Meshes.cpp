@@ -47,10 +47,25 @@ struct Builder {
         }
         m.indices.insert(m.indices.end(), {base, base + 1, base + 2});
     }
-    // Corners counter-clockwise seen from the side the face looks to.
+    // Corners counter-clockwise seen from the side the face looks to. The two triangles
+    // share their diagonal's corners: four vertices, not six (vertex work is what software
+    // rasterisers spend most on).
     void quad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec4 col) {
-        tri(a, b, c, col);
-        tri(a, c, d, col);
+        glm::vec3 n = glm::cross(b - a, c - a) + glm::cross(c - a, d - a);
+        const float len = glm::length(n);
+        if (len < 1e-12f) {
+            tri(a, b, c, col);
+            tri(a, c, d, col);
+            return;
+        }
+        n /= len;
+        const auto base = std::uint32_t(m.positions.size());
+        for (const glm::vec3& p : {a, b, c, d}) {
+            m.positions.push_back(p);
+            m.normals.push_back(n);
+            m.colors.push_back(col);
+        }
+        m.indices.insert(m.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
     }
     // A triangle of a convex solid around `inside`: turned so it faces away from it.
     void outward(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 inside, glm::vec4 col) {
@@ -58,8 +73,9 @@ struct Builder {
         tri(a, b, c, col);
     }
     void outwardQuad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec3 inside, glm::vec4 col) {
-        outward(a, b, c, inside, col);
-        outward(a, c, d, inside, col);
+        if (glm::dot(glm::cross(b - a, c - a) + glm::cross(c - a, d - a), (a + b + c + d) / 4.0f - inside) < 0)
+            std::swap(b, d);
+        quad(a, b, c, d, col);
     }
     void add(const Mesh& part, const glm::mat4& t, glm::vec4 tint = glm::vec4(1.0f)) { m.append(part, t, tint); }
     Mesh done() {
@@ -154,7 +170,9 @@ Mesh cylinder(float radius, float height, int segments, glm::vec4 color) {
     return b.done();
 }
 
-Mesh cone(float radius, float height, int segments, glm::vec4 color) {
+namespace {
+// A cone's sides, with or without its base disc.
+Mesh coneShell(float radius, float height, int segments, glm::vec4 color, bool base) {
     segments = std::max(segments, 3);
     Builder b;
     auto rim = [&](int i) {
@@ -163,9 +181,26 @@ Mesh cone(float radius, float height, int segments, glm::vec4 color) {
     };
     for (int i = 0; i < segments; ++i) {
         b.tri(rim(i), {0, height, 0}, rim(i + 1), color);
-        b.tri({0, 0, 0}, rim(i), rim(i + 1), color);
+        if (base) b.tri({0, 0, 0}, rim(i), rim(i + 1), color);
     }
     return b.done();
+}
+
+// A trunk: the sides of a cylinder standing on the origin (its ends are hidden in the
+// ground and the crown).
+Mesh trunk(float radius, float height, int segments) {
+    Builder b;
+    auto rim = [&](int i, float y) {
+        const float a = 2.0f * pi * float(i) / float(segments);
+        return glm::vec3(radius * std::cos(a), y, radius * std::sin(a));
+    };
+    for (int i = 0; i < segments; ++i) b.quad(rim(i, 0), rim(i, height), rim(i + 1, height), rim(i + 1, 0), colors::bark);
+    return b.done();
+}
+} // namespace
+
+Mesh cone(float radius, float height, int segments, glm::vec4 color) {
+    return coneShell(radius, height, segments, color, true);
 }
 
 Mesh plane(glm::vec2 size, glm::vec4 color) {
@@ -244,26 +279,44 @@ glm::vec4 defaultTerrainColor(glm::vec3 p, glm::vec3 n) {
     return shade(c, wobble);
 }
 
-Mesh terrain(const Heightfield& f, const TerrainColoring& coloring) {
+namespace {
+// Cells [c0, c1) x [r0, r1) of the field.
+Mesh terrainCells(const Heightfield& f, const TerrainColoring& coloring, int c0, int c1, int r0, int r1) {
     Builder b;
-    if (f.cols < 2 || f.rows < 2) return b.done();
-    const std::size_t tris = std::size_t(f.cols - 1) * std::size_t(f.rows - 1) * 2;
+    const std::size_t tris = std::size_t(std::max(c1 - c0, 0)) * std::size_t(std::max(r1 - r0, 0)) * 2;
     b.m.positions.reserve(tris * 3);
     b.m.normals.reserve(tris * 3);
     b.m.colors.reserve(tris * 3);
     b.m.indices.reserve(tris * 3);
-    auto face = [&](glm::vec3 a, glm::vec3 c1, glm::vec3 c2) {
-        const glm::vec3 n = glm::normalize(glm::cross(c1 - a, c2 - a));
-        b.tri(a, c1, c2, coloring ? coloring((a + c1 + c2) / 3.0f, n) : colors::grass);
+    auto face = [&](glm::vec3 a, glm::vec3 c1v, glm::vec3 c2v) {
+        const glm::vec3 n = glm::normalize(glm::cross(c1v - a, c2v - a));
+        b.tri(a, c1v, c2v, coloring ? coloring((a + c1v + c2v) / 3.0f, n) : colors::grass);
     };
-    for (int r = 0; r + 1 < f.rows; ++r)
-        for (int c = 0; c + 1 < f.cols; ++c) {
+    for (int r = r0; r < r1; ++r)
+        for (int c = c0; c < c1; ++c) {
             const glm::vec3 p00 = f.vertex(c, r), p10 = f.vertex(c + 1, r);
             const glm::vec3 p01 = f.vertex(c, r + 1), p11 = f.vertex(c + 1, r + 1);
             face(p00, p01, p11);
             face(p00, p11, p10);
         }
     return b.done();
+}
+} // namespace
+
+Mesh terrain(const Heightfield& f, const TerrainColoring& coloring) {
+    if (f.cols < 2 || f.rows < 2) return Mesh{};
+    return terrainCells(f, coloring, 0, f.cols - 1, 0, f.rows - 1);
+}
+
+std::vector<Mesh> terrainChunks(const Heightfield& f, int chunkCells, const TerrainColoring& coloring) {
+    std::vector<Mesh> out;
+    if (f.cols < 2 || f.rows < 2) return out;
+    chunkCells = std::max(chunkCells, 1);
+    for (int r = 0; r < f.rows - 1; r += chunkCells)
+        for (int c = 0; c < f.cols - 1; c += chunkCells)
+            out.push_back(terrainCells(f, coloring, c, std::min(c + chunkCells, f.cols - 1), r,
+                                       std::min(r + chunkCells, f.rows - 1)));
+    return out;
 }
 
 // ---- roads ----
@@ -364,25 +417,41 @@ void strip(Builder& b, const std::vector<RoadSample>& s, float d0, float d1, flo
 }
 } // namespace
 
-Mesh road(const std::vector<RoadSample>& s, const RoadStyle& st) {
+namespace {
+// The stretch of road from distance d0 to d1 (dashes that start in it belong to it).
+Mesh roadStretch(const std::vector<RoadSample>& s, const RoadStyle& st, float d0, float d1) {
     Builder b;
-    if (s.size() < 2) return b.done();
-    const float total = s.back().distance, half = st.width * 0.5f, step = std::max(st.spacing, 0.1f);
-    strip(b, s, 0, total, -half, half, 0, 0, 0, step, st.asphaltColor);
+    const float half = st.width * 0.5f, step = std::max(st.spacing, 0.1f);
+    strip(b, s, d0, d1, -half, half, 0, 0, 0, step, st.asphaltColor);
     if (st.vergeWidth > 0) {
-        strip(b, s, 0, total, -half - st.vergeWidth, -half, 0, st.vergeDrop, 0, step, st.vergeColor);
-        strip(b, s, 0, total, half, half + st.vergeWidth, 0, 0, st.vergeDrop, step, st.vergeColor);
+        strip(b, s, d0, d1, -half - st.vergeWidth, -half, 0, st.vergeDrop, 0, step, st.vergeColor);
+        strip(b, s, d0, d1, half, half + st.vergeWidth, 0, 0, st.vergeDrop, step, st.vergeColor);
     }
     const float lift = 0.02f, lw = st.lineWidth * 0.5f;
     if (st.edgeLineInset >= 0) {
         const float e = half - st.edgeLineInset;
-        strip(b, s, 0, total, -e - lw, -e + lw, lift, 0, 0, step, st.paintColor);
-        strip(b, s, 0, total, e - lw, e + lw, lift, 0, 0, step, st.paintColor);
+        strip(b, s, d0, d1, -e - lw, -e + lw, lift, 0, 0, step, st.paintColor);
+        strip(b, s, d0, d1, e - lw, e + lw, lift, 0, 0, step, st.paintColor);
     }
-    const float period = std::max(st.dashLength + st.gapLength, 0.1f);
+    const float period = std::max(st.dashLength + st.gapLength, 0.1f), total = s.back().distance;
     for (float d = st.gapLength * 0.5f; d < total; d += period)
-        strip(b, s, d, std::min(d + st.dashLength, total), -lw, lw, lift, 0, 0, step, st.paintColor);
+        if (d >= d0 && d < d1) strip(b, s, d, std::min(d + st.dashLength, total), -lw, lw, lift, 0, 0, step, st.paintColor);
     return b.done();
+}
+} // namespace
+
+Mesh road(const std::vector<RoadSample>& s, const RoadStyle& st) {
+    if (s.size() < 2) return Mesh{};
+    return roadStretch(s, st, 0, s.back().distance);
+}
+
+std::vector<Mesh> roadPieces(const std::vector<RoadSample>& s, const RoadStyle& st, float pieceLength) {
+    std::vector<Mesh> out;
+    if (s.size() < 2) return out;
+    const float total = s.back().distance;
+    const int n = std::max(1, int(std::ceil(total / std::max(pieceLength, 1.0f))));
+    for (int i = 0; i < n; ++i) out.push_back(roadStretch(s, st, total * float(i) / float(n), total * float(i + 1) / float(n)));
+    return out;
 }
 
 void flattenUnderRoad(Heightfield& f, glm::vec3 origin, const std::vector<RoadSample>& s, float halfWidth,
@@ -617,13 +686,14 @@ Mesh stake(float height, float thickness) {
 Mesh pineTree(float height, std::uint32_t seed) {
     Builder b;
     const float trunkH = height * 0.3f;
-    b.add(cylinder(height * 0.035f, trunkH, 5, colors::bark), at({0, trunkH * 0.5f, 0}));
+    b.add(trunk(height * 0.035f, trunkH, 4), glm::mat4(1.0f));
     const float tone = 0.85f + 0.3f * hash01(seed, 11u);
+    // Three tiers; only the lowest shows its underside.
     for (int i = 0; i < 3; ++i) {
         const float y = trunkH * 0.6f + float(i) * height * 0.22f;
         const float coneH = height * (0.45f - 0.07f * float(i));
         const float r = height * (0.24f - 0.055f * float(i)) * (0.9f + 0.2f * hash01(seed, std::uint32_t(i)));
-        b.add(cone(r, coneH, 7, shade(colors::pine, tone * (0.9f + 0.08f * float(i)))),
+        b.add(coneShell(r, coneH, 7, shade(colors::pine, tone * (0.9f + 0.08f * float(i))), i == 0),
               turned({0, y, 0}, 360.0f * hash01(seed, 20u + std::uint32_t(i)), {0, 1, 0}));
     }
     return b.done();
@@ -631,12 +701,12 @@ Mesh pineTree(float height, std::uint32_t seed) {
 
 Mesh broadleafTree(float height, std::uint32_t seed) {
     Builder b;
-    const float trunkH = height * 0.45f;
-    b.add(cylinder(height * 0.05f, trunkH, 5, colors::bark), at({0, trunkH * 0.5f, 0}));
+    const float trunkH = height * 0.5f;
+    b.add(trunk(height * 0.05f, trunkH, 4), glm::mat4(1.0f));
     const float tone = 0.85f + 0.3f * hash01(seed, 5u);
-    const Mesh crown = sphere(1.0f, 1, shade(colors::leaves, tone));
-    const glm::vec3 blobs[] = {{0, 0.66f, 0}, {0.16f, 0.56f, 0.1f}, {-0.14f, 0.58f, -0.1f}};
-    const float sizes[] = {0.3f, 0.2f, 0.21f};
+    const Mesh crown = sphere(1.0f, 0, shade(colors::leaves, tone));
+    const glm::vec3 blobs[] = {{0, 0.7f, 0}, {0.17f, 0.58f, 0.1f}, {-0.15f, 0.6f, -0.1f}};
+    const float sizes[] = {0.3f, 0.21f, 0.22f};
     for (int i = 0; i < 3; ++i) {
         const glm::vec3 jitter(hash01(seed, 30u + std::uint32_t(i)) - 0.5f, 0, hash01(seed, 40u + std::uint32_t(i)) - 0.5f);
         const glm::mat4 t = glm::scale(at((blobs[i] + jitter * 0.08f) * height), glm::vec3(sizes[i] * height));

@@ -78,6 +78,11 @@ using TerrainColoring = std::function<glm::vec4(glm::vec3 position, glm::vec3 no
 // Grass on flat ground, dirt on slopes, rock on steep faces, with a little variation.
 glm::vec4 defaultTerrainColor(glm::vec3 position, glm::vec3 normal);
 Mesh terrain(const Heightfield& field, const TerrainColoring& coloring = defaultTerrainColor);
+// The same terrain cut into square pieces of chunkCells cells, all in the field's frame (put
+// every piece on the terrain object): the renderer skips the pieces out of view, so a big
+// level costs only what the camera sees.
+std::vector<Mesh> terrainChunks(const Heightfield& field, int chunkCells = 24,
+                                const TerrainColoring& coloring = defaultTerrainColor);
 
 // ---- roads ----
 // A point on a road's centre line.
@@ -110,6 +115,9 @@ Mesh road(const std::vector<RoadSample>& samples, const RoadStyle& style = {});
 inline Mesh road(const std::vector<glm::vec3>& points, const RoadStyle& style = {}) {
     return road(sampleSpline(points, style.spacing), style);
 }
+// The same ribbon in stretches of about pieceLength metres (for culling, as terrainChunks).
+std::vector<Mesh> roadPieces(const std::vector<RoadSample>& samples, const RoadStyle& style = {},
+                             float pieceLength = 100.0f);
 // Brings the terrain to the road: within halfWidth of the centre line the ground sits
 // `below` metres under the road; out to halfWidth + blend it eases back to the hills.
 // fieldOrigin is the terrain object's world position.

@@ -138,7 +138,7 @@ void RenderCore::drawLayers(Engine& engine) {
     if (BusyIndicator::shown())
         ui_->drawSpinner(BusyIndicator::style() == BusyIndicator::Style::Large, double(SDL_GetTicks()) / 1000.0);
     if (showStats_) ui_->drawStats(stats_);
-    current_.drawCalls += ui_->end();
+    ui_->end(current_.drawCalls, current_.triangles);
 }
 
 void RenderCore::updateStats(Engine& engine) {

@@ -32,14 +32,16 @@ uniform vec3 uSunColor;
 uniform vec3 uAmbient;
 uniform vec3 uCameraPos;
 uniform vec2 uFog;
+uniform vec3 uFogColor;
 uniform float uUnlit;
 uniform float uShininess;
-out vec3 vBase;
-out vec3 vSun;
-out float vFog;
+out vec4 vBase;   // ambient light, already fogged; alpha
+out vec3 vSun;    // what the sun adds where it is not shadowed, already fogged
 out vec3 vShadow;
+#ifdef TEXTURED
 out vec2 vUv;
-out float vAlpha;
+out float vFog;
+#endif
 void main() {
     mat4 m = mat4(aM0, aM1, aM2, aM3);
     vec4 world = m * vec4(aPos, 1.0);
@@ -55,46 +57,49 @@ void main() {
         vec3 h = normalize(uSunDir + toEye / max(dist, 1e-4));
         spec = pow(max(dot(n, h), 0.0), uShininess) * 0.35;
     }
-    vBase = albedo.rgb * mix(uAmbient, vec3(1.0), uUnlit);
+    float fog = clamp((dist - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
+#ifdef TEXTURED
+    // The texture multiplies the light, so fog is added after it in the fragment stage.
+    vBase = vec4(albedo.rgb * mix(uAmbient, vec3(1.0), uUnlit), albedo.a);
     vSun = (albedo.rgb * ndl + vec3(spec)) * uSunColor * (1.0 - uUnlit);
-    vFog = clamp((dist - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
-    vShadow = (uShadowMatrix * world).xyz;
     vUv = aUv;
-    vAlpha = albedo.a;
+    vFog = fog;
+#else
+    vBase = vec4(mix(albedo.rgb * mix(uAmbient, vec3(1.0), uUnlit), uFogColor, fog), albedo.a);
+    vSun = (albedo.rgb * ndl + vec3(spec)) * uSunColor * (1.0 - uUnlit) * (1.0 - fog);
+#endif
+    vShadow = (uShadowMatrix * world).xyz;
+    vShadow.z = min(vShadow.z, 1.0);
     gl_Position = uViewProj * world;
 }
 )";
 
+// The shadow map keeps a one-texel border that nothing is drawn into, so lookups outside
+// the sun's square clamp to "lit" without a test.
 const char* litFragment = R"(
 uniform sampler2DShadow uShadowMap;
-uniform float uReceive;
 uniform float uShadowOn;
 uniform vec3 uFogColor;
 #ifdef TEXTURED
 uniform sampler2D uTexture;
-#endif
-in vec3 vBase;
-in vec3 vSun;
-in float vFog;
-in vec3 vShadow;
 in vec2 vUv;
-in float vAlpha;
+in float vFog;
+#endif
+in vec4 vBase;
+in vec3 vSun;
+in vec3 vShadow;
 out vec4 fragColor;
 void main() {
     float lit = 1.0;
-    if (uShadowOn * uReceive > 0.5) {
-        vec3 s = vShadow;
-        bool inside = all(greaterThan(s, vec3(0.0))) && all(lessThan(s, vec3(1.0)));
-        if (inside) lit = texture(uShadowMap, s);
-    }
-    vec3 c = vBase + vSun * lit;
-    float a = vAlpha;
 #ifdef TEXTURED
     vec4 t = texture(uTexture, vUv);
-    c *= t.rgb;
-    a *= t.a;
+    if (uShadowOn > 0.5) lit = texture(uShadowMap, vShadow);
+    vec3 c = (vBase.rgb + vSun * lit) * t.rgb;
+    fragColor = vec4(mix(c, uFogColor, vFog), vBase.a * t.a);
+#else
+    if (uShadowOn > 0.5) lit = texture(uShadowMap, vShadow);
+    fragColor = vec4(vBase.rgb + vSun * lit, vBase.a);
 #endif
-    fragColor = vec4(mix(c, uFogColor, vFog), a);
 }
 )";
 
@@ -186,7 +191,6 @@ bool SceneRenderer::initLit(LitProgram& p, const std::string& defines, std::stri
     p.fog = u("uFog");
     p.fogColor = u("uFogColor");
     p.unlit = u("uUnlit");
-    p.receive = u("uReceive");
     p.shininess = u("uShininess");
     p.shadowMap = u("uShadowMap");
     p.texture = u("uTexture");
@@ -313,7 +317,7 @@ void SceneRenderer::releaseUnused() {
         it = it->second.source.expired() ? meshes_.erase(it) : std::next(it);
 }
 
-void SceneRenderer::collect(const Planes& view, const Planes& light, bool shadows) {
+void SceneRenderer::collect(const Planes& view, const Planes& light, bool shadows, glm::vec3 eye, float fogEnd) {
     matrices_.clear();
     viewItems_.clear();
     shadowItems_.clear();
@@ -328,7 +332,9 @@ void SceneRenderer::collect(const Planes& view, const Planes& light, bool shadow
         const glm::mat3 m3(world);
         const glm::vec3 extent = glm::abs(m3[0]) * g->extent.x + glm::abs(m3[1]) * g->extent.y +
                                  glm::abs(m3[2]) * g->extent.z;
-        const bool seen = boxVisible(view, center, extent);
+        // Wholly in the fog is as good as out of view.
+        const float away = glm::length(glm::max(glm::abs(eye - center) - extent, glm::vec3(0.0f)));
+        const bool seen = away < fogEnd && boxVisible(view, center, extent);
         const bool casts = shadows && r->castShadows && boxVisible(light, center, extent);
         if (!seen && !casts) continue;
         const Material* mat = r->material() ? r->material().get() : nullptr;
@@ -396,6 +402,8 @@ void SceneRenderer::shadowPass(const glm::mat4& lightViewProj, RenderCounters& c
     glViewport(0, 0, builtShadowSize_, builtShadowSize_);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_SCISSOR_TEST); // keep the border texels clear (see the fragment shader)
+    glScissor(1, 1, builtShadowSize_ - 2, builtShadowSize_ - 2);
     glDisable(GL_CULL_FACE); // thin and open shapes cast too
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 4.0f);
@@ -403,6 +411,7 @@ void SceneRenderer::shadowPass(const glm::mat4& lightViewProj, RenderCounters& c
     glUniformMatrix4fv(shadowViewProj_, 1, GL_FALSE, glm::value_ptr(lightViewProj));
     for (const Group& g : shadowGroups_) drawGroup(g, counters);
     glDisable(GL_POLYGON_OFFSET_FILL);
+    glDisable(GL_SCISSOR_TEST);
 }
 
 void SceneRenderer::mainPass(const glm::mat4& viewProj, const glm::mat4& shadowMatrix, glm::vec3 cameraPos,
@@ -418,7 +427,6 @@ void SceneRenderer::mainPass(const glm::mat4& viewProj, const glm::mat4& shadowM
         setVec3(p->cameraPos, cameraPos);
         glUniform2f(p->fog, rs.fogStart, rs.fogEnd);
         setVec3(p->fogColor, rs.fogColor);
-        glUniform1f(p->shadowOn, shadows ? 1.0f : 0.0f);
     }
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowMap_.get());
@@ -452,7 +460,7 @@ void SceneRenderer::mainPass(const glm::mat4& viewProj, const glm::mat4& shadowM
         glUniform4f(want->color, mat.color.r, mat.color.g, mat.color.b, mat.color.a);
         glUniform1f(want->unlit, mat.unlit ? 1.0f : 0.0f);
         glUniform1f(want->shininess, mat.shininess);
-        glUniform1f(want->receive, g.receiveShadows ? 1.0f : 0.0f);
+        glUniform1f(want->shadowOn, shadows && g.receiveShadows ? 1.0f : 0.0f);
         drawGroup(g, counters);
     }
     glDisable(GL_BLEND);
@@ -530,7 +538,7 @@ void SceneRenderer::draw(int width, int height, TextureCache& textures, RenderCo
     const glm::mat4 lightViewProj = lightProj * lightView;
     const glm::mat4 bias = glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
 
-    collect(frustumPlanes(viewProj), frustumPlanes(lightViewProj), shadows);
+    collect(frustumPlanes(viewProj), frustumPlanes(lightViewProj), shadows, eye, rs.fogEnd > rs.fogStart ? rs.fogEnd : 1e30f);
     instances_.clear();
     buildGroups(viewItems_, viewGroups_, false);
     buildGroups(shadowItems_, shadowGroups_, true);
@@ -539,9 +547,13 @@ void SceneRenderer::draw(int width, int height, TextureCache& textures, RenderCo
     if (shadows) shadowPass(lightViewProj, counters);
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
     glViewport(0, 0, width, height);
-    const glm::vec3 clear = cam->drawSky ? rs.fogColor : glm::vec3(cam->clearColor);
-    glClearColor(clear.r, clear.g, clear.b, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The sky covers every pixel the scene leaves, so only depth needs clearing then.
+    if (cam->drawSky) {
+        glClear(GL_DEPTH_BUFFER_BIT);
+    } else {
+        glClearColor(cam->clearColor.r, cam->clearColor.g, cam->clearColor.b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
     mainPass(viewProj, bias * lightViewProj, eye, shadows, textures, counters);
     if (cam->drawSky) drawSky(view, proj, counters);
     glBindVertexArray(0);

@@ -59,12 +59,12 @@ private:
     struct LitProgram {
         gl::Program program;
         GLint viewProj, shadowMatrix, color, sunDir, sunColor, ambient, cameraPos, fog, fogColor, unlit,
-            receive, shininess, shadowMap, texture, shadowOn;
+            shininess, shadowMap, texture, shadowOn;
     };
     using Planes = std::array<glm::vec4, 6>;
 
     GpuMesh* upload(const MeshRef& mesh);
-    void collect(const Planes& view, const Planes& light, bool shadows);
+    void collect(const Planes& view, const Planes& light, bool shadows, glm::vec3 eye, float fogEnd);
     void buildGroups(std::vector<Item>& items, std::vector<Group>& out, bool forShadow);
     void uploadInstances();
     void shadowPass(const glm::mat4& lightViewProj, RenderCounters& counters);

@@ -257,14 +257,17 @@ void UiRenderer::drawStats(const FrameStats& s) {
     ImGui::End();
 }
 
-int UiRenderer::end() {
+void UiRenderer::end(int& drawCalls, long& triangles) {
     ImGui::Render();
     ImDrawData* data = ImGui::GetDrawData();
-    int calls = 0;
-    for (int i = 0; i < data->CmdListsCount; ++i) calls += data->CmdLists[i]->CmdBuffer.Size;
+    for (int i = 0; i < data->CmdListsCount; ++i)
+        for (const ImDrawCmd& cmd : data->CmdLists[i]->CmdBuffer)
+            if (cmd.ElemCount > 0 && !cmd.UserCallback) {
+                ++drawCalls;
+                triangles += long(cmd.ElemCount / 3);
+            }
     ImGui_ImplOpenGL3_RenderDrawData(data);
     list_ = nullptr;
-    return calls;
 }
 
 } // namespace platform

@@ -33,8 +33,8 @@ public:
     void drawLayer(const DrawList& list, TextureCache& textures);
     void drawSpinner(bool large, double seconds);
     void drawStats(const FrameStats& stats);
-    // Renders what was drawn since begin(); returns the draw calls issued.
-    int end();
+    // Renders what was drawn since begin(), adding its draw calls and triangles.
+    void end(int& drawCalls, long& triangles);
 
     static std::string fontPath(bool bold); // where DejaVu Sans is looked for
 

@@ -1,5 +1,7 @@
 // Pixels of real frames, rendered offscreen (SDL's offscreen driver, GL ES 3 on llvmpipe).
+#include "platform/Audio.hpp"
 #include "platform/Display.hpp"
+#include "platform/Input.hpp"
 #include "platform/Gui.hpp"
 #include "platform/Meshes.hpp"
 #include "platform/Rendering.hpp"
@@ -8,6 +10,7 @@
 
 #include "support/TestWorld.hpp"
 
+#include <SDL2/SDL.h>
 #include <stb/stb_image.h>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -69,6 +72,9 @@ protected:
         o.width = width;
         o.height = height;
         o.vsync = false;
+        dataDir = std::filesystem::temp_directory_path() / ("th_render_data_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dataDir);
+        o.dataDir = dataDir.string();
         std::string error;
         display = createDisplay(world.engine, o, error);
         if (!display) GTEST_SKIP() << "no OpenGL ES 3 context offscreen: " << error;
@@ -81,6 +87,7 @@ protected:
                                                  (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".png"),
                                        std::filesystem::copy_options::overwrite_existing);
         std::filesystem::remove(file);
+        std::filesystem::remove_all(dataDir);
     }
 
     Picture shoot() {
@@ -121,7 +128,7 @@ protected:
 
     testing_support::TestWorld world;
     std::unique_ptr<Display> display;
-    std::filesystem::path file;
+    std::filesystem::path file, dataDir;
 };
 
 } // namespace
@@ -172,8 +179,8 @@ TEST_F(RendererTest, SharedMeshesDrawInstancedAndHiddenOnesAreCulled) {
     for (int i = 0; i < 50; ++i) object("Behind", post, {0, 0, -40.0f - float(i)});
     shoot();
     const long postTriangles = long(post->indices.size() / 3);
-    // One instanced call for the visible posts, one for the sky, and the UI (ImGui) calls.
-    EXPECT_LE(display->drawCalls(), 4);
+    // One instanced call for the visible posts and one for the sky; no UI in this scene.
+    EXPECT_EQ(display->drawCalls(), 2);
     EXPECT_EQ(display->triangles(), postTriangles * 50 + 1);
 }
 
@@ -253,9 +260,160 @@ TEST_F(RendererTest, TextAndBusySpinnerDrawAboveTheScene) {
     EXPECT_LT(yellow, int(r.width * r.height) / 2) << "glyphs, not a filled box";
 
     const glm::vec2 mid(width / 2.0f, height / 2.0f);
-    const glm::vec3 before = pic.at(mid + glm::vec2(0, -height * 0.06f));
     BusyIndicator::start();
     const Picture busy = shoot();
     BusyIndicator::stop();
-    EXPECT_GT(brightness(busy.at(mid + glm::vec2(0, -height * 0.06f))), brightness(before) + 0.05f);
+    // Twelve dots on a ring around the centre, brighter than the sky behind them.
+    const float ring = height * 0.06f;
+    int lighter = 0;
+    for (int i = 0; i < 12; ++i) {
+        const float a = 6.2831853f * float(i) / 12.0f;
+        const glm::vec2 p = mid + ring * glm::vec2(std::cos(a), std::sin(a));
+        lighter += brightness(busy.at(p)) > brightness(pic.at(p)) + 0.02f;
+    }
+    EXPECT_GE(lighter, 8);
+}
+
+TEST_F(RendererTest, EveryPropFacesOutwardsAndIsDrawn) {
+    // Culling drops faces seen from behind: a mesh wound inside out would vanish.
+    RenderSettings::current().shadows = false;
+    Camera* cam = camera({0, 4, -34}, {0, 1.5f, 0});
+    cam->fieldOfView = 50;
+    std::vector<std::pair<MeshRef, glm::vec3>> props;
+    for (int v = 0; v < m::truckVariants; ++v) props.push_back({m::share(m::truck(v).body), {-18.0f + 10.0f * float(v), 0, 4}});
+    for (int v = 0; v < m::carVariants; ++v) props.push_back({m::share(m::car(v, m::carPaint(v))), {-15.0f + 9.0f * float(v), 0, -8}});
+    props.push_back({m::share(m::pineTree(8)), {-16, 0, 14}});
+    props.push_back({m::share(m::broadleafTree(8)), {-8, 0, 14}});
+    props.push_back({m::share(m::rock(1.5f)), {0, 0.5f, 14}});
+    props.push_back({m::share(m::finishArch(6)), {8, 0, 14}});
+    props.push_back({m::share(m::log(4, 0.4f)), {16, 0.4f, 14}});
+    for (auto& [mesh, at] : props) object("Prop", mesh, at);
+    const Picture pic = shoot();
+    const glm::vec3 sky = pic.at(2, 2);
+    for (auto& [mesh, at] : props) {
+        const glm::vec3 centre = at + (mesh->boundsMin + mesh->boundsMax) * 0.5f;
+        const glm::vec2 p = pixelOf(*cam, centre);
+        EXPECT_GT(glm::length(pic.at(p) - sky), 0.1f) << "nothing drawn at " << p.x << "," << p.y;
+    }
+}
+
+namespace {
+
+void push(SDL_Event e) { SDL_PushEvent(&e); }
+
+SDL_Event mouseButton(Uint32 type, int x, int y, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.which = which;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = x;
+    e.button.y = y;
+    return e;
+}
+
+SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    return e;
+}
+
+SDL_Event windowEvent(Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    return e;
+}
+
+SDL_Event key(Uint32 type, SDL_Keycode sym, Uint8 repeat = 0) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.sym = sym;
+    e.key.repeat = repeat;
+    return e;
+}
+
+} // namespace
+
+TEST_F(RendererTest, MouseIsPointerAndFirstTouchWhileFingerEchoesAreDropped) {
+    Input& in = world.engine.input();
+    push(mouseButton(SDL_MOUSEBUTTONDOWN, 40, 30));
+    ASSERT_TRUE(display->pumpEvents(world.engine));
+    ASSERT_EQ(in.touchCount(), 1);
+    EXPECT_EQ(in.touches()[0].fingerId, 0);
+    EXPECT_EQ(in.mousePosition(), glm::vec2(40, height - 30)); // screen y grows upwards
+    EXPECT_TRUE(in.getMouseButtonDown(0));
+    world.frame();
+    push(mouseButton(SDL_MOUSEBUTTONUP, 40, 30));
+    // A finger's synthetic mouse echo must not press anything.
+    push(mouseButton(SDL_MOUSEBUTTONDOWN, 100, 100, SDL_TOUCH_MOUSEID));
+    display->pumpEvents(world.engine);
+    EXPECT_TRUE(in.getMouseButtonUp(0));
+    EXPECT_FALSE(in.getMouseButtonDown(0));
+    world.frame();
+    EXPECT_EQ(in.touchCount(), 0);
+}
+
+TEST_F(RendererTest, FingersTakeTheLowestFreeIdsInOrderOfArrival) {
+    Input& in = world.engine.input();
+    push(finger(SDL_FINGERDOWN, 1001, 0.25f, 0.5f));
+    push(finger(SDL_FINGERDOWN, 2002, 0.75f, 0.5f));
+    display->pumpEvents(world.engine);
+    ASSERT_EQ(in.touchCount(), 2);
+    EXPECT_EQ(in.touches()[0].fingerId, 0);
+    EXPECT_EQ(in.touches()[1].fingerId, 1);
+    EXPECT_EQ(in.touches()[1].position, glm::vec2(0.75f * width, 0.5f * height));
+    world.frame();
+    push(finger(SDL_FINGERUP, 1001, 0.25f, 0.5f));
+    display->pumpEvents(world.engine);
+    world.frame();
+    push(finger(SDL_FINGERDOWN, 3003, 0.5f, 0.1f));
+    display->pumpEvents(world.engine);
+    ASSERT_EQ(in.touchCount(), 2);
+    bool reused = false;
+    for (auto& t : in.touches()) reused |= t.fingerId == 0 && t.phase == TouchPhase::Began;
+    EXPECT_TRUE(reused) << "the freed id 0 goes to the new finger";
+}
+
+TEST_F(RendererTest, FocusLossHoldsTheGameAndItsAudioUntilFocusReturns) {
+    push(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+    push(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+    display->pumpEvents(world.engine);
+    EXPECT_TRUE(display->suspended());
+    EXPECT_TRUE(world.engine.suspended());
+    EXPECT_TRUE(Audio::systemPaused());
+    push(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
+    display->pumpEvents(world.engine);
+    EXPECT_FALSE(display->suspended());
+    EXPECT_FALSE(world.engine.suspended()) << "one resume undoes the one suspend";
+    EXPECT_FALSE(Audio::systemPaused());
+}
+
+TEST_F(RendererTest, ClosingTheWindowEndsThePump) {
+    push(windowEvent(SDL_WINDOWEVENT_CLOSE));
+    EXPECT_FALSE(display->pumpEvents(world.engine));
+}
+
+TEST_F(RendererTest, HotkeysShowStatisticsAndSaveNumberedScreenshots) {
+    const Picture plain = shoot();
+    push(key(SDL_KEYDOWN, SDLK_F3));
+    push(key(SDL_KEYDOWN, SDLK_F3, 1)); // a held key's repeats change nothing
+    display->pumpEvents(world.engine);
+    const Picture stats = shoot();
+    int changed = 0;
+    for (int y = 10; y < 60; ++y)
+        for (int x = 10; x < 150; ++x) changed += glm::length(stats.at(x, y) - plain.at(x, y)) > 0.2f;
+    EXPECT_GT(changed, 300) << "the statistics panel covers the top left";
+    push(key(SDL_KEYDOWN, SDLK_F12));
+    push(key(SDL_KEYUP, SDLK_F12));
+    display->pumpEvents(world.engine);
+    world.frame();
+    push(key(SDL_KEYDOWN, SDLK_F12));
+    display->pumpEvents(world.engine);
+    world.frame();
+    EXPECT_TRUE(std::filesystem::exists(dataDir / "screenshot-0001.png"));
+    EXPECT_TRUE(std::filesystem::exists(dataDir / "screenshot-0002.png"));
+    EXPECT_TRUE(world.logged("Screenshot saved: "));
 }
