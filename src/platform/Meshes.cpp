@@ -683,6 +683,11 @@ Mesh stake(float height, float thickness) {
 
 // ---- scenery ----
 
+namespace {
+// Beyond this a tree shows its simple stand-in: about a hundred pixels tall at 720p.
+float treeDetailDistance(float height) { return std::max(60.0f, height * 9.0f); }
+} // namespace
+
 Mesh pineTree(float height, std::uint32_t seed) {
     Builder b;
     const float trunkH = height * 0.3f;
@@ -696,7 +701,15 @@ Mesh pineTree(float height, std::uint32_t seed) {
         b.add(coneShell(r, coneH, 7, shade(colors::pine, tone * (0.9f + 0.08f * float(i))), i == 0),
               turned({0, y, 0}, 360.0f * hash01(seed, 20u + std::uint32_t(i)), {0, 1, 0}));
     }
-    return b.done();
+    // Far away the tiers read as one cone.
+    Builder far;
+    far.add(trunk(height * 0.04f, trunkH, 3), glm::mat4(1.0f));
+    far.add(coneShell(height * 0.23f, height * 0.82f, 6, shade(colors::pine, tone * 0.95f), false),
+            at({0, trunkH * 0.6f, 0}));
+    Mesh near = b.done();
+    near.farMesh = std::make_shared<Mesh>(far.done());
+    near.farDistance = treeDetailDistance(height);
+    return near;
 }
 
 Mesh broadleafTree(float height, std::uint32_t seed) {
@@ -712,7 +725,13 @@ Mesh broadleafTree(float height, std::uint32_t seed) {
         const glm::mat4 t = glm::scale(at((blobs[i] + jitter * 0.08f) * height), glm::vec3(sizes[i] * height));
         b.add(crown, t, glm::vec4(glm::vec3(1.0f - 0.06f * float(i)), 1.0f));
     }
-    return b.done();
+    Builder far;
+    far.add(trunk(height * 0.06f, trunkH, 3), glm::mat4(1.0f));
+    far.add(crown, glm::scale(at(glm::vec3(0, 0.66f, 0) * height), glm::vec3(0.34f * height)));
+    Mesh near = b.done();
+    near.farMesh = std::make_shared<Mesh>(far.done());
+    near.farDistance = treeDetailDistance(height);
+    return near;
 }
 
 Mesh rock(float size, std::uint32_t seed) {

@@ -22,6 +22,10 @@ struct Mesh {
     std::vector<std::uint32_t> indices;
     glm::vec3 boundsMin{0.0f}, boundsMax{0.0f};
     std::uint32_t version = 1; // bump after changing the data
+    // A cheaper stand-in drawn instead when the renderer is farther than farDistance metres
+    // from the camera (0 = never). Copies of a mesh share it, so far copies still instance.
+    std::shared_ptr<Mesh> farMesh;
+    float farDistance = 0.0f;
     void computeBounds();
     void computeFlatNormals(); // unshares vertices: the low-poly faceted look
     void append(const Mesh& other, const glm::mat4& transform, glm::vec4 color = glm::vec4(1.0f));

@@ -340,9 +340,14 @@ void SceneRenderer::collect(const Planes& view, const Planes& light, bool shadow
         const Material* mat = r->material() ? r->material().get() : nullptr;
         const auto index = std::uint32_t(matrices_.size());
         matrices_.push_back(world);
-        const Item item{g, mat, index, r->castShadows, r->receiveShadows};
-        if (seen) viewItems_.push_back(item);
-        if (casts) shadowItems_.push_back(item);
+        const Mesh& mesh = *r->mesh;
+        GpuMesh* shown = g;
+        if (mesh.farMesh && mesh.farDistance > 0 && away > mesh.farDistance && !mesh.farMesh->positions.empty()) {
+            GpuMesh* far = upload(mesh.farMesh);
+            if (far->indexCount > 0) shown = far;
+        }
+        if (seen) viewItems_.push_back(Item{shown, mat, index, r->castShadows, r->receiveShadows});
+        if (casts) shadowItems_.push_back(Item{g, mat, index, r->castShadows, r->receiveShadows});
     }
 }
 

@@ -417,3 +417,17 @@ TEST_F(RendererTest, HotkeysShowStatisticsAndSaveNumberedScreenshots) {
     EXPECT_TRUE(std::filesystem::exists(dataDir / "screenshot-0002.png"));
     EXPECT_TRUE(world.logged("Screenshot saved: "));
 }
+
+TEST_F(RendererTest, FarTreesDrawTheirSimpleStandIn) {
+    RenderSettings::current().shadows = false;
+    Camera* cam = camera({0, 5, 0}, {0, 5, 100});
+    cam->drawSky = false;
+    const MeshRef pine = m::share(m::pineTree(10));
+    ASSERT_TRUE(pine->farMesh);
+    const long nearTris = long(pine->indices.size() / 3), farTris = long(pine->farMesh->indices.size() / 3);
+    EXPECT_LE(farTris * 3, nearTris);
+    object("Near", pine, {0, 0, 20});
+    object("Far", pine, {0, 0, pine->farDistance + 40});
+    shoot();
+    EXPECT_EQ(display->triangles(), nearTris + farTris);
+}
