@@ -61,7 +61,11 @@ GameObject* dialog(Engine& e, GameObject* hud, const std::string& name, const st
     GameObject* d = e.createObject(name, hud);
     d->addComponent<RectTransform>()->fill();
     panel(d, {0, 0, 0, 0.45f}, 0);
-    GameObject* card = rect(e, "Card", d, {0, 0}, {600, 380}, {0.5f, 0.5f});
+    // Left of centre: the bottom-right rectangle banner shown with the dialogs stays clear of it.
+    GameObject* card = e.createObject("Card", d);
+    auto* rt = card->addComponent<RectTransform>();
+    rt->anchorMin = rt->anchorMax = {0.3f, 0.45f};
+    rt->sizeDelta = {600, 380};
     panel(card, cardColor, 22);
     GameObject* band = rect(e, "Band", card, {0, 0}, {600, 96}, {0.5f, 0});
     panel(band, accent, 22);
