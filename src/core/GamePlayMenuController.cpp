@@ -1,16 +1,11 @@
 #include "core/GamePlayMenuController.hpp"
 
 #include "core/GameGUI.hpp"
+#include "menus/SceneRefs.hpp"
 #include "platform/Log.hpp"
 
 namespace game {
 using namespace platform;
-
-namespace {
-void show(const Ref<GameObject>& panel, bool on) {
-    if (GameObject* p = panel.get()) p->setActive(on);
-}
-} // namespace
 
 GamePlayMenuController::GamePlayMenuController() {
     registerMethod("OnPause", [this] { OnPause(); });
@@ -24,10 +19,10 @@ GamePlayMenuController::GamePlayMenuController() {
 }
 
 void GamePlayMenuController::start() {
-    show(LoadingDialog, false);
-    show(PausedDialog, false);
-    show(FailedDialog, false);
-    show(SuccessDialog, false);
+    setShown(LoadingDialog, false);
+    setShown(PausedDialog, false);
+    setShown(FailedDialog, false);
+    setShown(SuccessDialog, false);
     IsSuccessDialog = true;
     IsPauseDialog = true;
     IsFailedDialog = true;
@@ -42,31 +37,31 @@ void GamePlayMenuController::update() {
 }
 
 void GamePlayMenuController::OnPause() {
-    show(LoadingDialog, true);
+    setShown(LoadingDialog, true);
     if (GameGUI* g = InstanceGameGUI.get()) g->isPaused = true;
 }
 
 void GamePlayMenuController::ShowPausedDialog() {
-    show(LoadingDialog, false);
-    show(PausedDialog, true);
-    show(FailedDialog, false);
-    show(SuccessDialog, false);
+    setShown(LoadingDialog, false);
+    setShown(PausedDialog, true);
+    setShown(FailedDialog, false);
+    setShown(SuccessDialog, false);
 }
 
 void GamePlayMenuController::ShowFailedDialog() {
-    show(PausedDialog, false);
-    show(FailedDialog, true);
-    show(SuccessDialog, false);
+    setShown(PausedDialog, false);
+    setShown(FailedDialog, true);
+    setShown(SuccessDialog, false);
 }
 
 void GamePlayMenuController::ShowSuccessDialog() {
-    show(PausedDialog, false);
-    show(FailedDialog, false);
-    show(SuccessDialog, true);
+    setShown(PausedDialog, false);
+    setShown(FailedDialog, false);
+    setShown(SuccessDialog, true);
 }
 
 void GamePlayMenuController::Resume() {
-    show(PausedDialog, false);
+    setShown(PausedDialog, false);
     IsPauseDialog = true;
     if (GameGUI* g = InstanceGameGUI.get()) g->OnResumeButton();
 }

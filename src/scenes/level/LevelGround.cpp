@@ -23,27 +23,30 @@ void raiseRim(meshes::Heightfield& f, float size, float height) {
         }
 }
 
-// Road heights: the land's height along the centre line, averaged over a long window and
-// then held to the grade limit both ways.
-void settleRoadHeights(std::vector<meshes::RoadSample>& s, const meshes::Heightfield& f) {
-    const std::size_t n = s.size();
-    std::vector<float> y(n), tmp(n);
-    for (std::size_t i = 0; i < n; ++i) y[i] = f.heightAt(s[i].position.x, s[i].position.z);
-    const int half = 25; // samples each side, about 50 m
-    for (int pass = 0; pass < 3; ++pass) {
+// Each value becomes the mean of its neighbours within `half` places, `passes` times over.
+void movingAverage(std::vector<float>& y, int half, int passes) {
+    const std::size_t n = y.size();
+    std::vector<float> tmp(n);
+    for (int pass = 0; pass < passes; ++pass) {
         for (std::size_t i = 0; i < n; ++i) {
+            const std::size_t lo = i >= std::size_t(half) ? i - std::size_t(half) : 0;
+            const std::size_t hi = std::min(n - 1, i + std::size_t(half));
             float sum = 0;
-            int count = 0;
-            for (int k = -half; k <= half; ++k) {
-                const std::ptrdiff_t j = std::ptrdiff_t(i) + k;
-                if (j < 0 || j >= std::ptrdiff_t(n)) continue;
-                sum += y[std::size_t(j)];
-                ++count;
-            }
-            tmp[i] = sum / float(count);
+            for (std::size_t j = lo; j <= hi; ++j) sum += y[j];
+            tmp[i] = sum / float(hi - lo + 1);
         }
         y.swap(tmp);
     }
+}
+
+// Road heights: the land's height along the centre line, averaged over a long window
+// (about 50 m each side) and then held to the grade limit both ways; a last, shorter average
+// rounds the kinks the limit leaves where a climb meets a descent (an average keeps the limit).
+void settleRoadHeights(std::vector<meshes::RoadSample>& s, const meshes::Heightfield& f) {
+    const std::size_t n = s.size();
+    std::vector<float> y(n);
+    for (std::size_t i = 0; i < n; ++i) y[i] = f.heightAt(s[i].position.x, s[i].position.z);
+    movingAverage(y, 25, 3);
     for (std::size_t i = 1; i < n; ++i) {
         const float ds = s[i].distance - s[i - 1].distance;
         y[i] = std::clamp(y[i], y[i - 1] - maxRoadGrade * ds, y[i - 1] + maxRoadGrade * ds);
@@ -52,21 +55,7 @@ void settleRoadHeights(std::vector<meshes::RoadSample>& s, const meshes::Heightf
         const float ds = s[i + 1].distance - s[i].distance;
         y[i] = std::clamp(y[i], y[i + 1] - maxRoadGrade * ds, y[i + 1] + maxRoadGrade * ds);
     }
-    // Round the kinks the limit leaves where a climb meets a descent (an average keeps the limit).
-    for (int pass = 0; pass < 2; ++pass) {
-        for (std::size_t i = 0; i < n; ++i) {
-            float sum = 0;
-            int count = 0;
-            for (int k = -10; k <= 10; ++k) {
-                const std::ptrdiff_t j = std::ptrdiff_t(i) + k;
-                if (j < 0 || j >= std::ptrdiff_t(n)) continue;
-                sum += y[std::size_t(j)];
-                ++count;
-            }
-            tmp[i] = sum / float(count);
-        }
-        y.swap(tmp);
-    }
+    movingAverage(y, 10, 2);
     for (std::size_t i = 0; i < n; ++i) s[i].position.y = y[i];
 }
 
