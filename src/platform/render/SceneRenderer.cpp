@@ -293,23 +293,57 @@ SceneRenderer::GpuMesh* SceneRenderer::upload(const MeshRef& mesh) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.indices.get());
     // Only indices that name a vertex are kept: a bad index would read outside the buffer.
     const std::size_t n = m.indices.size() - m.indices.size() % 3;
+    std::vector<std::uint32_t> idx(m.indices.begin(), m.indices.begin() + std::ptrdiff_t(n));
+    for (auto& i : idx)
+        if (i >= verts.size()) i = 0;
+    cutIntoPieces(g, m, idx);
     if (verts.size() <= 65535) {
-        std::vector<std::uint16_t> small;
-        small.reserve(n);
-        for (std::size_t i = 0; i < n; ++i)
-            small.push_back(m.indices[i] < verts.size() ? std::uint16_t(m.indices[i]) : 0);
+        std::vector<std::uint16_t> small(idx.begin(), idx.end());
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(small.size() * 2), small.data(), GL_STATIC_DRAW);
         g.indexType = GL_UNSIGNED_SHORT;
     } else {
-        std::vector<std::uint32_t> big(m.indices.begin(), m.indices.begin() + std::ptrdiff_t(n));
-        for (auto& i : big)
-            if (i >= verts.size()) i = 0;
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(big.size() * 4), big.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * 4), idx.data(), GL_STATIC_DRAW);
         g.indexType = GL_UNSIGNED_INT;
     }
     g.indexCount = GLsizei(verts.empty() ? 0 : n);
     glBindVertexArray(0);
     return &g;
+}
+
+void SceneRenderer::cutIntoPieces(GpuMesh& g, const Mesh& m, std::vector<std::uint32_t>& idx) {
+    g.pieces.clear();
+    const std::size_t tris = idx.size() / 3;
+    const glm::vec3 lo = g.center - g.extent, size = g.extent * 2.0f;
+    if (tris < pieceTriangles * 4 || size.x <= 0 || size.z <= 0) return;
+    const int side = std::clamp(int(std::sqrt(double(tris) / double(pieceTriangles))), 2, 16);
+    auto cellOf = [&](std::size_t t) {
+        const glm::vec3 c = (m.positions[idx[t * 3]] + m.positions[idx[t * 3 + 1]] + m.positions[idx[t * 3 + 2]]) / 3.0f;
+        const int cx = std::clamp(int((c.x - lo.x) / size.x * float(side)), 0, side - 1);
+        const int cz = std::clamp(int((c.z - lo.z) / size.z * float(side)), 0, side - 1);
+        return cz * side + cx;
+    };
+    // Counting sort of the triangles by square, keeping their order within a square.
+    std::vector<int> cell(tris);
+    std::vector<std::size_t> start(std::size_t(side * side) + 1, 0);
+    for (std::size_t t = 0; t < tris; ++t) ++start[std::size_t(cell[t] = cellOf(t)) + 1];
+    for (std::size_t c = 1; c < start.size(); ++c) start[c] += start[c - 1];
+    std::vector<std::uint32_t> sorted(idx.size());
+    std::vector<std::size_t> next(start.begin(), start.end() - 1);
+    for (std::size_t t = 0; t < tris; ++t) {
+        const std::size_t at = next[std::size_t(cell[t])]++ * 3;
+        for (int k = 0; k < 3; ++k) sorted[at + std::size_t(k)] = idx[t * 3 + std::size_t(k)];
+    }
+    idx.swap(sorted);
+    for (std::size_t c = 0; c + 1 < start.size(); ++c) {
+        if (start[c + 1] == start[c]) continue;
+        glm::vec3 plo(1e30f), phi(-1e30f);
+        for (std::size_t i = start[c] * 3; i < start[c + 1] * 3; ++i) {
+            plo = glm::min(plo, m.positions[idx[i]]);
+            phi = glm::max(phi, m.positions[idx[i]]);
+        }
+        g.pieces.push_back({GLsizei(start[c] * 3), GLsizei((start[c + 1] - start[c]) * 3), (plo + phi) * 0.5f,
+                            (phi - plo) * 0.5f});
+    }
 }
 
 void SceneRenderer::releaseUnused() {
@@ -337,17 +371,39 @@ void SceneRenderer::collect(const Planes& view, const Planes& light, bool shadow
         const bool seen = away < fogEnd && boxVisible(view, center, extent);
         const bool casts = shadows && r->castShadows && boxVisible(light, center, extent);
         if (!seen && !casts) continue;
-        const Material* mat = r->material() ? r->material().get() : nullptr;
-        const auto index = std::uint32_t(matrices_.size());
-        matrices_.push_back(world);
         const Mesh& mesh = *r->mesh;
         GpuMesh* shown = g;
         if (mesh.farMesh && mesh.farDistance > 0 && away > mesh.farDistance && !mesh.farMesh->positions.empty()) {
             GpuMesh* far = upload(mesh.farMesh);
             if (far->indexCount > 0) shown = far;
         }
-        if (seen) viewItems_.push_back(Item{shown, mat, index, r->castShadows, r->receiveShadows});
-        if (casts) shadowItems_.push_back(Item{g, mat, index, r->castShadows, r->receiveShadows});
+        const Material* mat = r->material() ? r->material().get() : nullptr;
+        const Item base{nullptr, mat, std::uint32_t(matrices_.size()), r->castShadows, r->receiveShadows, -1};
+        bool any = false;
+        if (seen) addItems(shown, world, view, eye, fogEnd, base, viewItems_, any);
+        if (casts) addItems(g, world, light, eye, 1e30f, base, shadowItems_, any);
+        if (any) matrices_.push_back(world);
+    }
+}
+
+void SceneRenderer::addItems(GpuMesh* mesh, const glm::mat4& world, const Planes& planes, glm::vec3 eye,
+                             float fogEnd, const Item& base, std::vector<Item>& out, bool& any) {
+    Item item = base;
+    item.mesh = mesh;
+    if (mesh->pieces.empty()) {
+        out.push_back(item);
+        any = true;
+        return;
+    }
+    const glm::mat3 m3(world);
+    for (std::size_t i = 0; i < mesh->pieces.size(); ++i) {
+        const auto& p = mesh->pieces[i];
+        const glm::vec3 c(world * glm::vec4(p.center, 1.0f));
+        const glm::vec3 e = glm::abs(m3[0]) * p.extent.x + glm::abs(m3[1]) * p.extent.y + glm::abs(m3[2]) * p.extent.z;
+        if (glm::length(glm::max(glm::abs(eye - c) - e, glm::vec3(0.0f))) >= fogEnd || !boxVisible(planes, c, e)) continue;
+        item.piece = int(i);
+        out.push_back(item);
+        any = true;
     }
 }
 
@@ -361,9 +417,10 @@ void SceneRenderer::buildGroups(std::vector<Item>& items, std::vector<Group>& ou
     // looks must count as one), so that equal pairs sit together and become one instanced draw.
     auto key = [forShadow](const Item& i) {
         const Material& m = *i.material;
-        if (forShadow) return std::make_tuple(false, TextureId(0), i.mesh->radius, i.mesh, 0.f, 0.f, 0.f, 0.f, false, 0.f, false);
-        return std::make_tuple(m.color.a < 0.999f, m.texture, i.mesh->radius, i.mesh, m.color.r, m.color.g, m.color.b,
-                               m.color.a, m.unlit, m.shininess, i.receiveShadows);
+        if (forShadow)
+            return std::make_tuple(false, TextureId(0), i.mesh->radius, i.mesh, i.piece, 0.f, 0.f, 0.f, 0.f, false, 0.f, false);
+        return std::make_tuple(m.color.a < 0.999f, m.texture, i.mesh->radius, i.mesh, i.piece, m.color.r, m.color.g,
+                               m.color.b, m.color.a, m.unlit, m.shininess, i.receiveShadows);
     };
     std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) { return key(a) < key(b); });
     out.clear();
@@ -371,7 +428,7 @@ void SceneRenderer::buildGroups(std::vector<Item>& items, std::vector<Group>& ou
         std::size_t j = i + 1;
         while (j < items.size() && key(items[j]) == key(items[i])) ++j;
         Group g{items[i].mesh, items[i].material, std::uint32_t(instances_.size()), std::uint32_t(j - i),
-                items[i].receiveShadows};
+                items[i].receiveShadows, items[i].piece};
         for (std::size_t k = i; k < j; ++k) instances_.push_back(matrices_[items[k].matrix]);
         out.push_back(g);
         i = j;
@@ -397,9 +454,15 @@ void SceneRenderer::drawGroup(const Group& g, RenderCounters& counters) {
     for (GLuint k = 0; k < 4; ++k)
         glVertexAttribPointer(4 + k, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
                               reinterpret_cast<void*>(base + k * sizeof(glm::vec4)));
-    glDrawElementsInstanced(GL_TRIANGLES, g.mesh->indexCount, g.mesh->indexType, nullptr, GLsizei(g.count));
+    GLsizei first = 0, count = g.mesh->indexCount;
+    if (g.piece >= 0) {
+        first = g.mesh->pieces[std::size_t(g.piece)].first;
+        count = g.mesh->pieces[std::size_t(g.piece)].count;
+    }
+    const std::size_t offset = std::size_t(first) * (g.mesh->indexType == GL_UNSIGNED_SHORT ? 2 : 4);
+    glDrawElementsInstanced(GL_TRIANGLES, count, g.mesh->indexType, reinterpret_cast<void*>(offset), GLsizei(g.count));
     ++counters.drawCalls;
-    counters.triangles += long(g.mesh->indexCount / 3) * long(g.count);
+    counters.triangles += long(count / 3) * long(g.count);
 }
 
 void SceneRenderer::shadowPass(const glm::mat4& lightViewProj, RenderCounters& counters) {

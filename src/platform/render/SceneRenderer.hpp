@@ -43,19 +43,29 @@ private:
         GLenum indexType = GL_UNSIGNED_INT;
         glm::vec3 center{0.0f}, extent{0.0f}; // local bounds
         float radius = 0.0f;
+        // Big meshes (terrain, long roads) are cut into squares of the ground plan at upload,
+        // each its own index range and bounds, so culling skips what the camera cannot see.
+        struct Piece {
+            GLsizei first, count; // in indices
+            glm::vec3 center, extent;
+        };
+        std::vector<Piece> pieces; // empty: drawn whole
     };
     struct Item {
         GpuMesh* mesh;
         const Material* material;
         std::uint32_t matrix;       // index into matrices_
         bool castShadows, receiveShadows;
+        int piece;                  // -1 = the whole mesh
     };
     struct Group {
         GpuMesh* mesh;
         const Material* material;
         std::uint32_t first, count; // instances in the instance buffer
         bool receiveShadows;
+        int piece;
     };
+    static constexpr std::size_t pieceTriangles = 4096; // meshes above 4x this get cut
     struct LitProgram {
         gl::Program program;
         GLint viewProj, shadowMatrix, color, sunDir, sunColor, ambient, cameraPos, fog, fogColor, unlit,
@@ -64,6 +74,9 @@ private:
     using Planes = std::array<glm::vec4, 6>;
 
     GpuMesh* upload(const MeshRef& mesh);
+    static void cutIntoPieces(GpuMesh& g, const Mesh& m, std::vector<std::uint32_t>& indices);
+    void addItems(GpuMesh* mesh, const glm::mat4& world, const Planes& planes, glm::vec3 eye, float fogEnd,
+                  const Item& base, std::vector<Item>& out, bool& any);
     void collect(const Planes& view, const Planes& light, bool shadows, glm::vec3 eye, float fogEnd);
     void buildGroups(std::vector<Item>& items, std::vector<Group>& out, bool forShadow);
     void uploadInstances();

@@ -431,3 +431,19 @@ TEST_F(RendererTest, FarTreesDrawTheirSimpleStandIn) {
     shoot();
     EXPECT_EQ(display->triangles(), nearTris + farTris);
 }
+
+TEST_F(RendererTest, BigMeshesAreCutSoOnlyPiecesInViewAreDrawn) {
+    RenderSettings::current().shadows = false;
+    m::Heightfield field(201, 201, 2.0f); // 80,000 triangles, 400 m square
+    const MeshRef ground = m::share(m::terrain(field, [](glm::vec3, glm::vec3) { return glm::vec4(m::colors::grass); }));
+    const long total = long(ground->indices.size() / 3);
+    Camera* cam = camera({-195, 3, -195}, {-150, 0, -150}); // in a corner, looking along the diagonal
+    cam->farClip = 80;
+    object("Ground", ground, {0, 0, 0});
+    const Picture pic = shoot();
+    EXPECT_LT(display->triangles(), total / 4);
+    EXPECT_GT(display->triangles(), 1000);
+    const glm::vec3 below = pic.at(width / 2, height - 5);
+    EXPECT_GT(below.g, below.r) << "the ground near the camera is still drawn";
+    EXPECT_GT(below.g, below.b);
+}
