@@ -3,6 +3,7 @@
 #include "core/Controller.hpp"
 #include "core/startlevel.hpp"
 #include "scenes/Trucks.hpp"
+#include "scenes/menu/UiClickSound.hpp"
 #include "scenes/level/AutoDriver.hpp"
 #include "scenes/level/ChaseCamera.hpp"
 #include "scenes/level/HudLayout.hpp"
@@ -16,8 +17,9 @@ using namespace platform;
 namespace {
 
 void buildSound(Engine& engine) {
-    auto* click = engine.createObject("Click")->addComponent<AudioSource>();
-    click->clip = Audio::clip("click");
+    GameObject* clickObject = engine.createObject("Click");
+    clickObject->addComponent<AudioSource>()->clip = Audio::clip("click");
+    clickObject->addComponent<menu::UiClickSound>(); // every HUD and dialog button clicks
     auto* music = engine.createObject("BGSound")->addComponent<AudioSource>();
     music->clip = Audio::clip("game_music");
     music->loop = true;
