@@ -72,7 +72,6 @@ bool UiRenderer::init(std::string& fontError) {
                     "Text falls back to the built-in bitmap font.";
     }
     if (!bold.empty()) readFile(bold, bold_);
-    wanted_ = {bucket(16.0f)};
     backendReady_ = ImGui_ImplOpenGL3_Init("#version 300 es");
     if (!backendReady_) return false;
     rebuildFonts();
@@ -91,8 +90,10 @@ void UiRenderer::rebuildFonts() {
     io.Fonts->Clear();
     fonts_.clear();
     boldFont_ = nullptr;
-    std::sort(wanted_.begin(), wanted_.end());
-    wanted_.erase(std::unique(wanted_.begin(), wanted_.end()), wanted_.end());
+    // Sizes no frame has drawn for a while go, so resizing the window does not grow the
+    // atlas without end.
+    for (auto it = lastUsed_.begin(); it != lastUsed_.end();)
+        it = frame_ - it->second > 300 ? lastUsed_.erase(it) : std::next(it);
     auto add = [&](std::vector<char>& data, float px) -> ImFont* {
         if (data.empty()) {
             ImFontConfig cfg;
@@ -110,7 +111,7 @@ void UiRenderer::rebuildFonts() {
     // The first font added is ImGui's default; keep the overlay's size first.
     const float overlay = bucket(16.0f);
     fonts_[overlay] = add(regular_, overlay);
-    for (float px : wanted_)
+    for (const auto& [px, frame] : lastUsed_)
         if (!fonts_.count(px)) fonts_[px] = add(regular_, px);
     boldFont_ = bold_.empty() ? fonts_[overlay] : add(bold_, overlay);
     io.Fonts->Build();
@@ -126,12 +127,14 @@ ImFont* UiRenderer::font(float px) {
 
 void UiRenderer::begin(int width, int height, float dt, const std::vector<const DrawList*>& layers) {
     ImGui::SetCurrentContext(context_);
+    ++frame_;
     bool missing = false;
     for (const DrawList* l : layers)
         for (const DrawCmd& c : l->cmds)
-            if (c.kind == DrawKind::Text && !c.text.empty() && !fonts_.count(bucket(c.fontPx))) {
-                wanted_.push_back(bucket(c.fontPx));
-                missing = true;
+            if (c.kind == DrawKind::Text && !c.text.empty()) {
+                const float px = bucket(c.fontPx);
+                lastUsed_[px] = frame_;
+                missing = missing || !fonts_.count(px);
             }
     if (missing) rebuildFonts();
     ImGuiIO& io = ImGui::GetIO();

@@ -6,6 +6,7 @@
 #include "platform/DrawList.hpp"
 #include "platform/render/TextureCache.hpp"
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -48,7 +49,8 @@ private:
     ImDrawList* list_ = nullptr;
     std::vector<char> regular_, bold_; // TTF bytes, owned here (the atlas borrows them)
     std::map<float, ImFont*> fonts_;   // baked size -> font
-    std::vector<float> wanted_;
+    std::map<float, std::uint64_t> lastUsed_; // baked size -> frame it was last drawn in
+    std::uint64_t frame_ = 0;
     ImFont* boldFont_ = nullptr;
     bool backendReady_ = false;
 };
