@@ -261,17 +261,20 @@ void SdlInput::openAccelerometer() {
 
 void SdlInput::onSensor(const SDL_SensorEvent& e, Engine& engine) {
     if (!accelerometer_ || e.which != SDL_SensorGetInstanceID(accelerometer_)) return;
-    // m/s² with gravity in the device's natural (portrait) axes: to g, then to the
-    // landscape screen the game is shown on (x right, y up, z out of the screen).
-    const glm::vec3 d = glm::vec3(e.data[0], e.data[1], e.data[2]) / SDL_STANDARD_GRAVITY;
-    glm::vec3 screen = d;
-    switch (SDL_GetDisplayOrientation(0)) {
-    case SDL_ORIENTATION_LANDSCAPE: screen = {-d.y, d.x, d.z}; break;
-    case SDL_ORIENTATION_LANDSCAPE_FLIPPED: screen = {d.y, -d.x, d.z}; break;
-    case SDL_ORIENTATION_PORTRAIT_FLIPPED: screen = {-d.x, -d.y, d.z}; break;
-    default: break;
+    engine.input().injectTilt(tiltOnScreen({e.data[0], e.data[1], e.data[2]}, SDL_GetDisplayOrientation(0)));
+}
+
+glm::vec3 SdlInput::tiltOnScreen(glm::vec3 deviceMs2, SDL_DisplayOrientation orientation) {
+    // SDL reports m/s² in the device's natural (portrait) axes, a device at rest reading
+    // +1 g away from the ground. The game reads tilt as phones' game engines give it: in g,
+    // with gravity itself (upright is y = -1), in the axes of the screen it is shown on.
+    const glm::vec3 d = -deviceMs2 / SDL_STANDARD_GRAVITY;
+    switch (orientation) {
+    case SDL_ORIENTATION_LANDSCAPE: return {-d.y, d.x, d.z}; // turned left: the device's right edge is up
+    case SDL_ORIENTATION_LANDSCAPE_FLIPPED: return {d.y, -d.x, d.z};
+    case SDL_ORIENTATION_PORTRAIT_FLIPPED: return {-d.x, -d.y, d.z};
+    default: return d;
     }
-    engine.input().injectTilt(screen);
 }
 
 } // namespace platform

@@ -23,6 +23,8 @@ public:
     void close();
 
     static Key keyOf(SDL_Keycode key);
+    // An accelerometer reading (m/s², device axes) as Input's tilt: in g, screen axes.
+    static glm::vec3 tiltOnScreen(glm::vec3 deviceMs2, SDL_DisplayOrientation orientation);
 
 private:
     void onEvent(const SDL_Event& e, Engine& engine, bool& open);

@@ -447,3 +447,32 @@ TEST_F(RendererTest, BigMeshesAreCutSoOnlyPiecesInViewAreDrawn) {
     EXPECT_GT(below.g, below.r) << "the ground near the camera is still drawn";
     EXPECT_GT(below.g, below.b);
 }
+
+TEST_F(RendererTest, TexturesFollowTheirPixelsInTheUiAndOnMaterials) {
+    RenderSettings::current().shadows = false;
+    auto solid = [](glm::u8vec4 c) {
+        std::vector<std::uint8_t> px;
+        for (int i = 0; i < 4; ++i) px.insert(px.end(), {c.r, c.g, c.b, c.a});
+        return px;
+    };
+    const TextureId tex = Textures::create("test-swatch", 2, 2, solid({255, 0, 0, 255}));
+    Camera* cam = camera({0, 0, -6}, {0, 0, 0});
+    cam->drawSky = false;
+    cam->clearColor = {0, 0, 0, 1};
+    MeshRenderer* quad = object("Sign", m::share(m::box({2, 2, 0.1f})), {2, 0, 0});
+    quad->material()->texture = tex;
+    quad->material()->unlit = true;
+    GameObject* canvas = world.make("Canvas");
+    canvas->addComponent<Canvas>()->referenceResolution = {float(width), float(height)};
+    GameObject* icon = world.make("Icon", canvas);
+    icon->addComponent<RectTransform>()->at({20, 20}, {40, 40}, {0, 0});
+    icon->addComponent<Image>()->texture = tex;
+    const glm::vec2 onSign = pixelOf(*cam, {2, 0, -0.05f});
+    Picture pic = shoot();
+    EXPECT_TRUE(near(pic.at(40, 40), {1, 0, 0}));
+    EXPECT_TRUE(near(pic.at(onSign), {1, 0, 0}));
+    Textures::create("test-swatch", 2, 2, solid({0, 0, 255, 255})); // same name: new pixels, new version
+    pic = shoot();
+    EXPECT_TRUE(near(pic.at(40, 40), {0, 0, 1}));
+    EXPECT_TRUE(near(pic.at(onSign), {0, 0, 1}));
+}
