@@ -476,3 +476,29 @@ TEST_F(RendererTest, TexturesFollowTheirPixelsInTheUiAndOnMaterials) {
     EXPECT_TRUE(near(pic.at(40, 40), {0, 0, 1}));
     EXPECT_TRUE(near(pic.at(onSign), {0, 0, 1}));
 }
+
+TEST_F(RendererTest, GamepadsJoinAndLeaveWhileRunningAndDriveTheAxes) {
+    // The offscreen window never has focus, and SDL drops pad input of unfocused apps.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                                 SDL_CONTROLLER_BUTTON_MAX, 0);
+    if (device < 0) GTEST_SKIP() << "no virtual gamepad: " << SDL_GetError();
+    display->pumpEvents(world.engine);
+    EXPECT_TRUE(world.logged("Gamepad connected: "));
+    SDL_Joystick* stick = SDL_JoystickOpen(device);
+    ASSERT_NE(stick, nullptr);
+    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, -32767);
+    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
+    display->pumpEvents(world.engine);
+    world.frame();
+    Input& in = world.engine.input();
+    EXPECT_FLOAT_EQ(in.getAxis("Horizontal"), -1.0f);
+    EXPECT_FLOAT_EQ(in.getAxis("Vertical"), 1.0f); // the right trigger drives on
+    SDL_JoystickClose(stick);
+    SDL_JoystickDetachVirtual(device);
+    display->pumpEvents(world.engine);
+    world.frame();
+    EXPECT_TRUE(world.logged("Gamepad disconnected"));
+    EXPECT_FLOAT_EQ(in.getAxis("Horizontal"), 0.0f) << "a pad that left lets go of the axes";
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "0");
+}
