@@ -252,7 +252,10 @@ void VehiclePhysics::step() {
     radius = driven > 0 ? radius / float(driven) : 0.5f;
     const int gears = int(gearRatios.size());
     gear_ = gear_ > 0 ? std::clamp(gear_, 1, std::max(1, gears)) : -1;
-    auto ratioOf = [&](int g) { return (g > 0 ? (gears > 0 ? gearRatios[g - 1] : 1.0f) : reverseRatio) * finalDrive; };
+    float axle = finalDrive;
+    if (governedSpeed > 0.0f && gears > 0 && gearRatios.back() > 0.0f)
+        axle = maxRpm * 6.2831853f / 60.0f * radius / (governedSpeed / 3.6f) / gearRatios.back();
+    auto ratioOf = [&](int g) { return (g > 0 ? (gears > 0 ? gearRatios[g - 1] : 1.0f) : reverseRatio) * axle; };
     const float wheelRpm = std::fabs(speed) / std::max(0.05f, radius) * 60.0f / 6.2831853f;
     shiftTimer_ = std::max(0.0f, shiftTimer_ - dt);
     if (gear_ > 0 && shiftTimer_ <= 0.0f) {
@@ -268,7 +271,9 @@ void VehiclePhysics::step() {
     // Below idle the clutch slips: the engine keeps idling and pulls with its idle torque.
     const float engineRpm = std::max(idleRpm, wheelRpm * ratio);
     rpm_ = glm::mix(rpm_, shiftTimer_ > 0.0f ? rpm_ : engineRpm + drive * 150.0f * (engineRpm <= idleRpm), 0.3f);
-    float force = torqueAt(torqueCurve, engineRpm, maxRpm) * drive * ratio * drivetrainEfficiency / radius;
+    measureLoad();
+    const float scale = referenceMass > 0.0f ? load_ : 1.0f;
+    float force = torqueAt(torqueCurve, engineRpm, maxRpm) * drive * ratio * drivetrainEfficiency / radius * scale;
     if (shiftTimer_ > 0.0f || !std::isfinite(force)) force = 0.0f;
     if (gear_ < 0) force = -force;
 
@@ -276,8 +281,8 @@ void VehiclePhysics::step() {
     const float n = float(std::max<std::size_t>(1, wheels.size()));
     const float holdForce = rb().mass * gravity / n;
     for (int i = 0; i < v.getNumWheels() && i < int(wheels.size()); ++i) {
-        float brake = pedalBrake * brakeForce;
-        if (wheels[i].handbrake) brake = std::max(brake, handIn * handbrakeForce);
+        float brake = pedalBrake * brakeForce * scale;
+        if (wheels[i].handbrake) brake = std::max(brake, handIn * handbrakeForce * scale);
         if (holding_) brake = std::max(brake, holdForce);
         const float engine = wheels[i].driven && brake <= 0.0f ? force / float(driven) : 0.0f;
         v.applyEngineForce(engine, i);
@@ -297,6 +302,18 @@ void VehiclePhysics::step() {
 }
 
 RigidBody& VehiclePhysics::rb() const { return *impl_->rb.get(); }
+
+// The weight on the wheels (the truck and what it carries), as a fraction of the reference
+// mass: measured while all wheels are on the ground, smoothed over a couple of seconds.
+void VehiclePhysics::measureLoad() {
+    const btRaycastVehicle& v = *impl_->vehicle;
+    if (load_ <= 0.0f) load_ = referenceMass > 0.0f ? rb().mass / referenceMass : 1.0f;
+    if (referenceMass <= 0.0f || wheelsOnGround() < v.getNumWheels()) return;
+    float weight = 0.0f;
+    for (int i = 0; i < v.getNumWheels(); ++i) weight += float(v.getWheelInfo(i).m_wheelsSuspensionForce);
+    const float measured = std::clamp(weight / gravity / referenceMass, 0.2f, 5.0f);
+    load_ += (measured - load_) * std::min(1.0f, Time::fixedDeltaTime() / 2.0f);
+}
 
 // Anti-roll bars, air drag, rolling resistance, and the hold on a slope.
 void VehiclePhysics::applyBodyForces() {

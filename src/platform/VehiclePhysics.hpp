@@ -64,7 +64,7 @@ public:
     float dampingRelaxation = 0.35f;
     float tireGrip = 1.25f;              // friction coefficient of the tyres
     float rollInfluence = 0.08f;         // how far side forces act above the ground (0 = at the axle)
-    float antiRoll = 0.6f;               // anti-roll bar, fraction of the spring rate per axle
+    float antiRoll = 0.8f;               // anti-roll bar, fraction of the spring rate per axle
 
     // ---- engine and gearbox ----
     // Torque curve (rpm, N·m), linearly interpolated; zero above maxRpm (the governor).
@@ -73,7 +73,14 @@ public:
     float maxRpm = 2300.0f;
     std::vector<float> gearRatios{6.2f, 3.9f, 2.5f, 1.65f, 1.25f, 1.0f};
     float reverseRatio = 6.0f;
-    float finalDrive = 5.2f;
+    float finalDrive = 5.2f;             // used as set when governedSpeed is 0
+    // km/h at maxRpm in top gear: sets the final drive from the driven wheels' size, so that
+    // trucks on big or small wheels top out alike. 0 keeps finalDrive.
+    float governedSpeed = 0.0f;
+    // The loaded mass (kg) the torque curve and brake forces are for. The engine and brakes
+    // scale with the weight the wheels carry (truck and load), so a heavier truck feels as
+    // heavy but not sluggish. 0 turns the scaling off.
+    float referenceMass = 0.0f;
     float drivetrainEfficiency = 0.85f;
     float upshiftRpm = 1950.0f;
     float downshiftRpm = 1050.0f;
@@ -104,6 +111,7 @@ public:
     int gear() const { return gear_; }             // -1 reverse, 1.. forward
     float steer() const { return steer_; }         // applied steering, -1..1 (right positive)
     float throttle() const { return throttle_; }   // demands of the last fixed step
+    float loadFactor() const { return load_; }     // carried weight / referenceMass
     float brake() const { return brake_; }
     bool holding() const { return holding_; }      // the hold brake is on
     int wheelsOnGround() const;
@@ -134,6 +142,7 @@ private:
     void step();
     void applyBodyForces();
     void holdOnSlope(int wheelCount);
+    void measureLoad();
     void drawControls();
     void readPlayerInput();
     void noteTiltMode();
@@ -149,6 +158,7 @@ private:
     float inSteer_ = 0, inGas_ = 0, inBrake_ = 0, inHandbrake_ = 0;
     float steer_ = 0, throttle_ = 0, brake_ = 0;
     float speedKmh_ = 0, rpm_ = 600;
+    float load_ = 0; // 0 until measured
     int gear_ = 1;
     float shiftTimer_ = 0;
     bool holding_ = false;

@@ -40,7 +40,10 @@ struct PhysicsWorld::Entry {
     glm::vec3 comOffset{0.0f};       // Body: centre of mass from the object origin, object axes
     Pose prev, cur;                  // Body: object poses after the last two steps
     Pose shown;                      // Body: the interpolated pose written for drawing
+    Pose curLocal, shownLocal;       // the same as the object's local values, for exact restores
     bool isShown = false;
+    bool eligible = false;           // scratch of the pose passes
+    int depth = 0;                   // parents above its object: poses are written parents first
 
     btRigidBody* body() const { return co ? btRigidBody::upcast(co.get()) : nullptr; }
     bool dynamic() const {
@@ -190,6 +193,7 @@ void PhysicsWorld::buildBody(RigidBody& rb, std::vector<Collider*> parts) {
     auto e = std::make_unique<Entry>();
     e->kind = Entry::Kind::Body;
     e->object = &rb.gameObject();
+    for (GameObject* o = e->object->parent(); o; o = o->parent()) ++e->depth;
     e->rb = &rb;
     glm::vec3 pos, scale;
     glm::quat rot;
@@ -249,6 +253,7 @@ void PhysicsWorld::buildBody(RigidBody& rb, std::vector<Collider*> parts) {
     }
     e->co = std::move(body);
     e->cur = e->prev = Pose{pos, rot};
+    e->curLocal = Pose{e->object->transform().localPosition, e->object->transform().localRotation};
     rb.handle = e->co.get();
     addToWorld(*e);
     entries_.push_back(std::move(e));
@@ -341,6 +346,9 @@ void PhysicsWorld::rebuild() {
         const bool has = std::any_of(entries_.begin(), entries_.end(), [&](auto& e) { return e->collider == c; });
         if (!has) buildLoose(*c);
     }
+    // A body on a child of another body (a log loaded onto a truck) is posed after its parent,
+    // so that writing the parent's pose does not carry the child away from its own.
+    std::stable_sort(entries_.begin(), entries_.end(), [](auto& a, auto& b) { return a->depth < b->depth; });
 }
 
 void PhysicsWorld::sync() {
@@ -366,16 +374,23 @@ void PhysicsWorld::followObjects() {
         }
         btRigidBody* b = e->body();
         const Transform& t = e->object->transform();
+        // Drawn between steps (a sync from lateUpdate or the GUI): not a move by game code.
+        if (e->isShown && t.localPosition == e->shownLocal.position && t.localRotation == e->shownLocal.rotation)
+            continue;
         const Pose now{t.position(), t.rotation()};
         if (!finite(now.position) || !finite(now.rotation)) continue;
-        // Exact: cur holds the pose as the transform reads it back after our own write.
-        if (now.position == e->cur.position && now.rotation == e->cur.rotation) continue;
+        // cur holds the pose as the transform read back after our own write; a child's world
+        // pose carries its parent's rounding, hence the small tolerance.
+        const float tol = 1e-5f * (1.0f + glm::length(now.position));
+        if (glm::distance(now.position, e->cur.position) <= tol && std::fabs(glm::dot(now.rotation, e->cur.rotation)) >= 1.0f - 1e-6f)
+            continue;
         const btTransform bt = toBt(Pose{now.position + now.rotation * e->comOffset, now.rotation});
         b->setWorldTransform(bt);
         if (!b->isKinematicObject()) b->setInterpolationWorldTransform(bt); // a jump, not a motion
         b->activate(true);
         world_->updateSingleAabb(b);
         e->cur = e->prev = now;
+        e->curLocal = Pose{t.localPosition, t.localRotation};
         e->isShown = false;
     }
 }
@@ -395,13 +410,17 @@ void PhysicsWorld::writeBack() {
         if (e->dead || !e->dynamic()) continue;
         e->prev = e->cur;
         const btRigidBody* b = e->body();
-        if (!b->isActive()) continue;
-        const Pose p = toPose(b->getWorldTransform());
-        e->cur = Pose{p.position - p.rotation * e->comOffset, p.rotation};
+        if (b->isActive()) {
+            const Pose p = toPose(b->getWorldTransform());
+            e->cur = Pose{p.position - p.rotation * e->comOffset, p.rotation};
+        } else if (e->depth == 0) {
+            continue; // asleep, and nothing above it moves it
+        }
         Transform& t = e->object->transform();
         t.setPosition(e->cur.position);
         t.setRotation(e->cur.rotation);
         e->cur = Pose{t.position(), t.rotation()}; // as read back, so followObjects sees no move
+        e->curLocal = Pose{t.localPosition, t.localRotation};
     }
 }
 
@@ -467,14 +486,20 @@ void PhysicsWorld::dispatchContacts() {
 // ---- interpolation for drawing ----
 
 void PhysicsWorld::restoreTruePoses() {
+    // Every check before any write: a restored parent moves its children.
     for (auto& e : entries_) {
+        e->eligible = false;
         if (e->dead || !e->isShown) continue;
         e->isShown = false;
-        Transform& t = e->object->transform();
+        const Transform& t = e->object->transform();
         // Moved by game code since it was drawn: leave it, followObjects teleports the body.
-        if (t.position() != e->shown.position || t.rotation() != e->shown.rotation) continue;
-        t.setPosition(e->cur.position);
-        t.setRotation(e->cur.rotation);
+        e->eligible = t.localPosition == e->shownLocal.position && t.localRotation == e->shownLocal.rotation;
+    }
+    for (auto& e : entries_) {
+        if (!e->eligible) continue;
+        Transform& t = e->object->transform();
+        t.localPosition = e->curLocal.position; // parents first: the world pose comes back exactly
+        t.localRotation = e->curLocal.rotation;
     }
 }
 
@@ -483,16 +508,21 @@ void PhysicsWorld::afterInput() { restoreTruePoses(); }
 void PhysicsWorld::afterUpdate() {
     const float alpha = std::clamp(Engine::current().fixedStepFraction(), 0.0f, 1.0f);
     for (auto& e : entries_) {
+        e->eligible = false;
         if (e->dead || !e->dynamic() || !e->rb || !e->rb->interpolate) continue;
-        if (e->prev.position == e->cur.position && e->prev.rotation == e->cur.rotation) continue;
-        Transform& t = e->object->transform();
+        const Transform& t = e->object->transform();
         // Moved by game code during update: no interpolation this frame.
-        if (t.position() != e->cur.position || t.rotation() != e->cur.rotation) continue;
+        e->eligible = t.localPosition == e->curLocal.position && t.localRotation == e->curLocal.rotation;
+    }
+    for (auto& e : entries_) {
+        if (!e->eligible) continue;
+        Transform& t = e->object->transform();
         e->shown = Pose{glm::mix(e->prev.position, e->cur.position, alpha),
                         glm::slerp(e->prev.rotation, e->cur.rotation, alpha)};
         t.setPosition(e->shown.position);
         t.setRotation(e->shown.rotation);
         e->shown = Pose{t.position(), t.rotation()};
+        e->shownLocal = Pose{t.localPosition, t.localRotation};
         e->isShown = true;
     }
 }
@@ -508,6 +538,13 @@ void PhysicsWorld::setKinematic(RigidBody& rb, bool on) {
     b->setLinearVelocity(btVector3(0, 0, 0));
     b->setAngularVelocity(btVector3(0, 0, 0));
     if (on) {
+        // It stops where it is seen: a body drawn between steps keeps that pose.
+        if (e->isShown) {
+            b->setWorldTransform(toBt(Pose{e->shown.position + e->shown.rotation * e->comOffset, e->shown.rotation}));
+            e->cur = e->shown;
+            e->curLocal = e->shownLocal;
+            e->isShown = false;
+        }
         b->setCollisionFlags(b->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
         b->setMassProps(0, btVector3(0, 0, 0));
         b->setActivationState(DISABLE_DEACTIVATION);

@@ -217,6 +217,38 @@ TEST_F(PhysicsFixture, DrawnPoseIsInterpolatedWhileLogicReadsTheSimulatedPose) {
     EXPECT_NEAR(probe->seenInUpdate.x, 0.4f, 1e-3f);
 }
 
+TEST_F(PhysicsFixture, ReadingABodyWhileItIsDrawnBetweenStepsDoesNotHoldItBack) {
+    GameObject* b = box("Box", {0, 100, 0});
+    auto* rb = b->getComponent<RigidBody>();
+    w.frame();
+    rb->setVelocity({10, 0, 0});
+    for (int i = 0; i < 60; ++i) {
+        w.frame(); // 60 frames a second: drawn between steps
+        (void)rb->velocity(); // as the GUI or a camera might
+    }
+    EXPECT_NEAR(b->transform().position().x, 10.0f, 0.4f);
+}
+
+TEST_F(PhysicsFixture, ABodyOnAChildOfAnotherBodyKeepsItsOwnMotion) {
+    GameObject* parent = box("Truck", {0, 100, 0});
+    GameObject* child = w.make("Log", parent);
+    child->transform().localPosition = {0, 0, 5};
+    child->addComponent<Collider>();
+    auto* childBody = child->addComponent<RigidBody>();
+    w.frame();
+    parent->getComponent<RigidBody>()->setVelocity({8, 0, 0});
+    childBody->setVelocity({0, 0, 4});
+    for (int i = 0; i < 60; ++i) {
+        w.frame();
+        (void)childBody->velocity();
+    }
+    // Both fall freely: the parent's motion does not carry the child along.
+    const glm::vec3 p = child->transform().position();
+    EXPECT_NEAR(p.x, 0.0f, 0.05f);
+    EXPECT_NEAR(p.z, 5.0f + 4.0f, 0.2f);
+    EXPECT_NEAR(parent->transform().position().x, 8.0f, 0.5f); // drawn a little behind, damped
+}
+
 TEST_F(PhysicsFixture, RaycastHitsSolidsAndPassesThroughTriggers) {
     GameObject* g = ground();
     GameObject* zone = w.make("Zone");
