@@ -52,21 +52,21 @@ void main() {
     float ndl = max(dot(n, uSunDir), 0.0);
     vec3 toEye = uCameraPos - world.xyz;
     float dist = length(toEye);
-    float spec = 0.0;
+    float specular = 0.0;
     if (uShininess > 0.0 && ndl > 0.0) {
         vec3 h = normalize(uSunDir + toEye / max(dist, 1e-4));
-        spec = pow(max(dot(n, h), 0.0), uShininess) * 0.35;
+        specular = pow(max(dot(n, h), 0.0), uShininess) * 0.35;
     }
     float fog = clamp((dist - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
 #ifdef TEXTURED
     // The texture multiplies the light, so fog is added after it in the fragment stage.
     vBase = vec4(albedo.rgb * mix(uAmbient, vec3(1.0), uUnlit), albedo.a);
-    vSun = (albedo.rgb * ndl + vec3(spec)) * uSunColor * (1.0 - uUnlit);
+    vSun = (albedo.rgb * ndl + vec3(specular)) * uSunColor * (1.0 - uUnlit);
     vUv = aUv;
     vFog = fog;
 #else
     vBase = vec4(mix(albedo.rgb * mix(uAmbient, vec3(1.0), uUnlit), uFogColor, fog), albedo.a);
-    vSun = (albedo.rgb * ndl + vec3(spec)) * uSunColor * (1.0 - uUnlit) * (1.0 - fog);
+    vSun = (albedo.rgb * ndl + vec3(specular)) * uSunColor * (1.0 - uUnlit) * (1.0 - fog);
 #endif
     vShadow = (uShadowMatrix * world).xyz;
     vShadow.z = min(vShadow.z, 1.0);
