@@ -37,6 +37,7 @@ struct PhysicsWorld::Entry {
     ShapeStore store;
     glm::vec3 shapeShift{0.0f};      // Static, Trigger: shape origin from the collider centre
     glm::mat4 placed{1.0f};          // Static, Trigger: the object matrix it was placed with
+    std::vector<PhysicsWorld::Link> chain; // Static, Trigger: the local poses that gave placed
     glm::vec3 comOffset{0.0f};       // Body: centre of mass from the object origin, object axes
     Pose prev, cur;                  // Body: object poses after the last two steps
     Pose shown;                      // Body: the interpolated pose written for drawing
@@ -51,6 +52,25 @@ struct PhysicsWorld::Entry {
         return b && !b->isStaticOrKinematicObject();
     }
 };
+
+namespace {
+// The local pose of an object and of each parent above it, as it was last seen.
+void notePlacement(const GameObject* o, std::vector<PhysicsWorld::Link>& chain) {
+    chain.clear();
+    for (; o; o = o->parent())
+        chain.push_back({o, o->transform().localPosition, o->transform().localRotation, o->transform().localScale});
+}
+
+bool samePlacement(const GameObject* o, const std::vector<PhysicsWorld::Link>& chain) {
+    for (const PhysicsWorld::Link& l : chain) {
+        if (o != l.object) return false;
+        const Transform& t = o->transform();
+        if (t.localPosition != l.position || t.localRotation != l.rotation || t.localScale != l.scale) return false;
+        o = o->parent();
+    }
+    return o == nullptr;
+}
+} // namespace
 
 PhysicsWorld::PhysicsWorld(Engine& engine)
     : config_(std::make_unique<btDefaultCollisionConfiguration>()),
@@ -142,15 +162,23 @@ RigidBody* PhysicsWorld::ownerBody(const Collider& c) const {
 }
 
 PhysicsWorld::Entry* PhysicsWorld::entryOf(const RigidBody& rb) const {
+    // The built body points back at its entry: no walk over every collider in the level.
+    if (rb.handle) {
+        auto* e = static_cast<Entry*>(static_cast<btCollisionObject*>(rb.handle)->getUserPointer());
+        if (e && e->rb == &rb && !e->dead) return e;
+    }
     for (auto& e : entries_)
         if (e->rb == &rb && !e->dead) return e.get();
     return nullptr;
 }
 
 btRigidBody* PhysicsWorld::bodyOf(const RigidBody& rb) {
-    sync();
+    if (dirty_) rebuild();
     Entry* e = entryOf(rb);
-    return e ? e->body() : nullptr;
+    if (!e) return nullptr;
+    // Only this body need follow its object now; the rest follow at the next step.
+    follow(*e);
+    return e->body();
 }
 
 // ---- building ----
@@ -276,6 +304,7 @@ void PhysicsWorld::buildLoose(Collider& c) {
     e->object = &c.gameObject();
     e->collider = &c;
     e->placed = e->object->transform().worldMatrix();
+    notePlacement(e->object, e->chain);
     glm::vec3 p, s;
     glm::quat r;
     decompose(e->placed * glm::translate(glm::mat4(1.0f), c.center), p, r, s);
@@ -358,41 +387,47 @@ void PhysicsWorld::sync() {
 
 // Objects that game code moved since the last step: bodies follow them.
 void PhysicsWorld::followObjects() {
-    for (auto& e : entries_) {
-        if (e->dead) continue;
-        if (e->kind != Entry::Kind::Body) {
-            const glm::mat4 m = e->object->transform().worldMatrix();
-            if (m == e->placed) continue;
-            e->placed = m;
-            glm::vec3 p, s;
-            glm::quat r;
-            decompose(m * glm::translate(glm::mat4(1.0f), e->collider->center), p, r, s);
-            if (!finite(p) || !finite(r)) continue;
-            e->co->setWorldTransform(toBt(Pose{p + r * e->shapeShift, r}));
-            world_->updateSingleAabb(e->co.get());
-            continue;
-        }
-        btRigidBody* b = e->body();
-        const Transform& t = e->object->transform();
-        // Drawn between steps (a sync from lateUpdate or the GUI): not a move by game code.
-        if (e->isShown && t.localPosition == e->shownLocal.position && t.localRotation == e->shownLocal.rotation)
-            continue;
-        const Pose now{t.position(), t.rotation()};
-        if (!finite(now.position) || !finite(now.rotation)) continue;
-        // cur holds the pose as the transform read back after our own write; a child's world
-        // pose carries its parent's rounding, hence the small tolerance.
-        const float tol = 1e-5f * (1.0f + glm::length(now.position));
-        if (glm::distance(now.position, e->cur.position) <= tol && std::fabs(glm::dot(now.rotation, e->cur.rotation)) >= 1.0f - 1e-6f)
-            continue;
-        const btTransform bt = toBt(Pose{now.position + now.rotation * e->comOffset, now.rotation});
-        b->setWorldTransform(bt);
-        if (!b->isKinematicObject()) b->setInterpolationWorldTransform(bt); // a jump, not a motion
-        b->activate(true);
-        world_->updateSingleAabb(b);
-        e->cur = e->prev = now;
-        e->curLocal = Pose{t.localPosition, t.localRotation};
-        e->isShown = false;
+    for (auto& e : entries_)
+        if (!e->dead) follow(*e);
+}
+
+
+void PhysicsWorld::follow(Entry& entry) {
+    Entry* e = &entry;
+    if (e->kind != Entry::Kind::Body) {
+        // Scenery stays put: comparing the local values up the parent chain is all it costs.
+        if (samePlacement(e->object, e->chain)) return;
+        notePlacement(e->object, e->chain);
+        const glm::mat4 m = e->object->transform().worldMatrix();
+        if (m == e->placed) return;
+        e->placed = m;
+        glm::vec3 p, s;
+        glm::quat r;
+        decompose(m * glm::translate(glm::mat4(1.0f), e->collider->center), p, r, s);
+        if (!finite(p) || !finite(r)) return;
+        e->co->setWorldTransform(toBt(Pose{p + r * e->shapeShift, r}));
+        world_->updateSingleAabb(e->co.get());
+        return;
     }
+    btRigidBody* b = e->body();
+    const Transform& t = e->object->transform();
+    // Drawn between steps (a sync from lateUpdate or the GUI): not a move by game code.
+    if (e->isShown && t.localPosition == e->shownLocal.position && t.localRotation == e->shownLocal.rotation) return;
+    const Pose now{t.position(), t.rotation()};
+    if (!finite(now.position) || !finite(now.rotation)) return;
+    // cur holds the pose as the transform read back after our own write; a child's world
+    // pose carries its parent's rounding, hence the small tolerance.
+    const float tol = 1e-5f * (1.0f + glm::length(now.position));
+    if (glm::distance(now.position, e->cur.position) <= tol && std::fabs(glm::dot(now.rotation, e->cur.rotation)) >= 1.0f - 1e-6f)
+        return;
+    const btTransform bt = toBt(Pose{now.position + now.rotation * e->comOffset, now.rotation});
+    b->setWorldTransform(bt);
+    if (!b->isKinematicObject()) b->setInterpolationWorldTransform(bt); // a jump, not a motion
+    b->activate(true);
+    world_->updateSingleAabb(b);
+    e->cur = e->prev = now;
+    e->curLocal = Pose{t.localPosition, t.localRotation};
+    e->isShown = false;
 }
 
 // ---- stepping ----

@@ -60,6 +60,12 @@ public:
     void afterUpdate() override;
 
     struct Entry;
+    struct Link {
+        const GameObject* object;
+        glm::vec3 position;
+        glm::quat rotation;
+        glm::vec3 scale;
+    };
 
 private:
     void rebuild();
@@ -68,6 +74,7 @@ private:
     void remove(Entry& e);
     void retire(Entry& e);
     void followObjects();
+    void follow(Entry& e);
     void writeBack();
     void dispatchContacts();
     void restoreTruePoses();

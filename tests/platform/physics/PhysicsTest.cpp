@@ -289,3 +289,33 @@ TEST_F(PhysicsFixture, HeightfieldCarriesBodiesAtItsHeights) {
 }
 
 } // namespace
+
+// Scenery is checked only through its objects' local values: moving or turning any parent
+// above it, or hanging it under another parent, must still carry its collider along.
+TEST_F(PhysicsFixture, StaticColliderFollowsEveryChangeAboveIt) {
+    GameObject* site = w.make("Site");
+    GameObject* yard = w.make("Yard", site);
+    GameObject* wall = w.make("Wall", yard);
+    wall->addComponent<Collider>()->size = {1, 1, 1};
+    GameObject* elsewhere = w.make("Elsewhere");
+    elsewhere->transform().localPosition = {0, 0, 40};
+    auto wallAt = [&](glm::vec3 from) {
+        RaycastHit hit;
+        return Physics::raycast(from, {0, -1, 0}, 20, hit) && hit.object == wall ? hit.point.y : -100.0f;
+    };
+    w.frame();
+    EXPECT_NEAR(wallAt({0, 10, 0}), 0.5f, 1e-3f);
+    site->transform().localPosition = {5, 0, 0};
+    w.frame();
+    EXPECT_NEAR(wallAt({5, 10, 0}), 0.5f, 1e-3f);
+    EXPECT_EQ(wallAt({0, 10, 0}), -100.0f);
+    wall->transform().localPosition = {0, 0, 3};
+    yard->transform().localRotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
+    w.frame();
+    EXPECT_NEAR(wallAt({8, 10, 0}), 0.5f, 1e-3f);
+    EXPECT_EQ(wallAt({5, 10, 0}), -100.0f);
+    yard->setParent(elsewhere);
+    w.frame();
+    EXPECT_NEAR(wallAt({3, 10, 40}), 0.5f, 1e-3f);
+    EXPECT_EQ(wallAt({5, 10, 0}), -100.0f);
+}
