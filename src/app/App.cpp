@@ -2,6 +2,7 @@
 
 #include "app/DevCommands.hpp"
 #include "app/Script.hpp"
+#include "app/SoakCommands.hpp"
 #include "platform/Display.hpp"
 #include "platform/Engine.hpp"
 #include "platform/Install.hpp"
@@ -193,6 +194,7 @@ int run(const Options& o) {
     }
     // Systems have registered their script commands by now.
     registerDevCommands();
+    registerSoakCommands();
     std::vector<ScriptLine> script;
     if (auto err = parseScript(scriptText, script)) {
         std::fprintf(stderr, "timber-haul: %s:%s\n", o.script.c_str(), err->c_str());
