@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <malloc.h>
 #include <random>
 #include <set>
 #include <string>
@@ -49,6 +50,9 @@ bool toInt(const std::string& s, long& out) {
     return ec == std::errc() && p == s.data() + s.size();
 }
 
+void setWindowSize(int w, int h);
+void setFocus(bool focused);
+
 // Buttons the monkey leaves alone: they spend or hand out coins, wipe the progress, quit,
 // or open a link outside the game. Everything else on screen is fair game.
 const std::set<std::string> untouchable{"GetFreeCoins", "BuyThisItem", "BuyButton", "ResetAll", "Yes",
@@ -61,12 +65,20 @@ class SoakRun : public EngineSystem {
 public:
     SoakRun(int levels, unsigned seed, bool faults) : levels_(levels), faults_(faults), rng_(seed) {}
 
-    void endFrame() override {
+    // Input goes in as the frame starts, as the window shell's does.
+    void beforeInput() override {
         Engine& e = Engine::current();
         if (finished_) return;
         restoreFaults(e);
         checkTruck(e);
         if (++frames_ % 15 != 0) return;
+        if (frames_ - lastLevelFrame_ > stuckFrames) {
+            Debug::logError("soak: no level ended for " + std::to_string(stuckFrames / 60) + " s in " + e.activeSceneName() +
+                            (e.suspended() ? " (suspended)" : "") + "; buttons under a grid of taps:" + visibleButtons(e));
+            finished_ = true;
+            e.quit();
+            return;
+        }
         if (keyDown_) {
             e.input().injectKey(Key::Escape, false);
             keyDown_ = false;
@@ -92,13 +104,22 @@ private:
 
     void endLevel(Engine& e) {
         inLevel_ = false;
+        // Memory is read once the level's scene has gone, with the allocator's free pages
+        // handed back, so the figures of different levels compare like with like.
+        malloc_trim(0);
+        rssKb_ = residentKb();
+        const auto m = mallinfo2();
+        heapKb_ = long((m.uordblks + m.hblkhd) / 1024); // small blocks in use plus mapped large ones
         const bool paid = Debug::containsSince("Showing RectBanner and Interstitial here...", levelStart_);
         const bool failed = Debug::containsSince("Showing RectBanner and Interstitial at Level Failed", levelStart_);
+        const char* outcome = paid ? "success" : failed ? "failure" : "left";
         ++played_;
+        lastLevelFrame_ = frames_;
         Debug::log("soak: level " + std::to_string(played_) + " number " + level_ + " outcome " +
-                   (paid ? "success" : failed ? "failure" : "left") + " coins " + prefText("TOTALCOINS") +
+                   (deadEnd_ ? std::string(outcome) + "-dead-end" : std::string(outcome)) + " coins " + prefText("TOTALCOINS") +
                    " unlocked " + prefText("UnlockedLevel") + " car " + prefText("PlayerCar") + " rss-kb " +
-                   std::to_string(residentKb()) + " frames " + std::to_string(frames_));
+                   std::to_string(rssKb_) + " heap-kb " + std::to_string(heapKb_) + " frames " + std::to_string(frames_));
+        deadEnd_ = false;
         if (played_ >= levels_) {
             finished_ = true;
             Debug::log("soak: done");
@@ -135,6 +156,21 @@ private:
         e.input().injectTouch(finger, TouchPhase::Ended, screen);
     }
 
+    std::string visibleButtons(Engine& e) {
+        std::set<std::string> seen;
+        auto* ui = e.system<UiSystem>();
+        for (int y = 0; ui && y < e.screenHeight; y += 20)
+            for (int x = 0; x < e.screenWidth; x += 20)
+                if (auto* b = dynamic_cast<Button*>(ui->hitTest({float(x), float(y)}))) seen.insert(b->handler());
+        std::string out;
+        for (auto& h : seen) out += " " + h;
+        out = out.empty() ? " none" : out;
+        out += "; open panels:";
+        for (const char* panel : {"LoadingDialog", "PausedDialog", "FailedDialog", "SuccessDialog", "Exit_box"})
+            if (e.find(panel)) out += std::string(" ") + panel;
+        return out;
+    }
+
     bool active(Engine& e, const char* name) { return e.find(name) != nullptr; }
 
     void navigate(Engine& e) {
@@ -149,18 +185,33 @@ private:
         } else if (scene == "LevelSelectScene") {
             chooseLevel(e);
         } else if (scene == "game") {
+            if (deadEnd(e)) return;
             if (active(e, "SuccessDialog")) tapButton(e, chance(0.8) ? "Next" : chance(0.5) ? "Restart" : "Menu");
             else if (active(e, "FailedDialog")) tapButton(e, chance(0.7) ? "Restart" : "Menu");
             else if (active(e, "PausedDialog")) tapButton(e, chance(0.9) ? "Resume" : chance(0.5) ? "Restart" : "Menu");
         }
     }
 
-    // While levels are still locked, the newest open one; later any of the eight.
+    // A pause pressed as the level ends leaves its busy panel over the result dialog, and
+    // no button can be reached any more. A player would close the game and start it again;
+    // the run notes it and goes back to the main menu.
+    bool deadEnd(Engine& e) {
+        const bool stuck = active(e, "LoadingDialog") && (active(e, "SuccessDialog") || active(e, "FailedDialog"));
+        stuckSteps_ = stuck ? stuckSteps_ + 1 : 0;
+        if (stuckSteps_ < 20) return false;
+        Debug::log("soak: dead end: the busy panel covers the result dialog; back to the main menu");
+        deadEnd_ = true;
+        stuckSteps_ = 0;
+        e.loadScene("MainMenuScene");
+        return true;
+    }
+
+    // Mostly the newest open level, sometimes any open one.
     void chooseLevel(Engine& e) {
         long unlocked = 1;
         if (!toInt(prefText("UnlockedLevel"), unlocked)) unlocked = 1;
         unlocked = std::clamp(unlocked, 1L, 8L);
-        const int wanted = unlocked < 8 ? int(unlocked) : 1 + pick(8);
+        const int wanted = chance(0.5) ? int(unlocked) : 1 + pick(int(unlocked));
         if (!tapButton(e, "Goto_Level_X", wanted)) tapButton(e, "Goto_Level_X", 1);
     }
 
@@ -178,7 +229,7 @@ private:
         case 6: tenFingers(e); break;
         case 7: outside(e); break;
         case 8: shrink(e); break;
-        default: stall(e); break;
+        default: stall(); break;
         }
     }
 
@@ -223,21 +274,22 @@ private:
         if (shrunk_) return;
         oldW_ = e.screenWidth;
         oldH_ = e.screenHeight;
-        if (SDL_Window* w = SDL_GL_GetCurrentWindow()) SDL_SetWindowSize(w, 1, 1);
-        else e.screenWidth = e.screenHeight = 1;
+        setWindowSize(1, 1);
         shrunk_ = 20;
     }
 
     // Focus lost for a moment, or a frame that takes a whole second.
-    void stall(Engine& e) {
+    void stall() {
         if (chance(0.5)) {
             if (!suspended_) {
-                e.suspend();
+                setFocus(false);
                 suspended_ = 20;
             }
             return;
         }
-        std::this_thread::sleep_for(std::chrono::seconds(1));
+        // With a window the next frame measures the second; headless frames keep their fixed
+        // length, and scripts use frame-spike instead.
+        if (SDL_GL_GetCurrentWindow()) std::this_thread::sleep_for(std::chrono::seconds(1));
     }
 
     void restoreFaults(Engine& e) {
@@ -247,27 +299,56 @@ private:
             fingersDown_ = false;
         }
         if (shrunk_ > 0 && --shrunk_ == 0) {
-            if (SDL_Window* w = SDL_GL_GetCurrentWindow()) SDL_SetWindowSize(w, oldW_, oldH_);
-            else e.screenWidth = oldW_, e.screenHeight = oldH_;
+            setWindowSize(oldW_, oldH_);
         }
-        if (suspended_ > 0 && --suspended_ == 0) e.resume();
+        if (suspended_ > 0 && --suspended_ == 0) setFocus(true);
     }
 
     int levels_;
     bool faults_;
     std::mt19937 rng_;
+    static constexpr long stuckFrames = 60 * 1500; // a level lasts 480 s at most, plus menus and pauses
     long frames_ = 0;
+    long lastLevelFrame_ = 0;
     int played_ = 0;
     bool finished_ = false;
     bool inLevel_ = false;
     std::size_t levelStart_ = 0;
     std::string level_;
     bool keyDown_ = false;
+    bool deadEnd_ = false;
+    int stuckSteps_ = 0;
+    long rssKb_ = 0, heapKb_ = 0;
     int tiltFrames_ = 0;
     bool fingersDown_ = false;
     int shrunk_ = 0, oldW_ = 0, oldH_ = 0;
     int suspended_ = 0;
 };
+
+
+// The player's truck, when a level is on.
+GameObject* truck() { return Engine::hasCurrent() ? Engine::current().findWithTag("Player") : nullptr; }
+
+void setWindowSize(int w, int h) {
+    Engine& e = Engine::current();
+    if (SDL_Window* win = SDL_GL_GetCurrentWindow()) SDL_SetWindowSize(win, w, h);
+    else e.screenWidth = w, e.screenHeight = h;
+}
+
+// Focus lost or gained as the window shell reports it; headless, the engine is held directly.
+void setFocus(bool focused) {
+    if (SDL_Window* win = SDL_GL_GetCurrentWindow()) {
+        SDL_Event ev{};
+        ev.type = SDL_WINDOWEVENT;
+        ev.window.windowID = SDL_GetWindowID(win);
+        ev.window.event = focused ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+        SDL_PushEvent(&ev);
+    } else if (focused) {
+        Engine::current().resume();
+    } else {
+        Engine::current().suspend();
+    }
+}
 
 } // namespace
 
@@ -294,6 +375,56 @@ void registerSoakCommands() {
             if (a.size() == 3 && a[2] != "faults") return "soak: the third word can only be faults";
             return {};
         }});
+    ScriptHooks::add(ScriptCommand{
+        "tilt-any", 3, 3,
+        // Like tilt, but any float the C library reads, nan and inf included (a broken sensor).
+        [](const std::vector<std::string>& a) -> std::string {
+            Engine::current().input().injectTilt({std::strtof(a[0].c_str(), nullptr), std::strtof(a[1].c_str(), nullptr),
+                                                  std::strtof(a[2].c_str(), nullptr)});
+            return {};
+        },
+        nullptr});
+    ScriptHooks::add(ScriptCommand{
+        "frame-spike", 1, 1,
+        // One frame that took this long, run between two ordinary ones.
+        [](const std::vector<std::string>& a) -> std::string {
+            Engine::current().frame(std::strtod(a[0].c_str(), nullptr));
+            return {};
+        },
+        nullptr});
+    ScriptHooks::add(ScriptCommand{
+        "window-size", 2, 2,
+        [](const std::vector<std::string>& a) -> std::string {
+            long w = 0, h = 0;
+            toInt(a[0], w);
+            toInt(a[1], h);
+            setWindowSize(int(w), int(h));
+            return {};
+        },
+        [](const std::vector<std::string>& a) -> std::string {
+            long w = 0, h = 0;
+            return toInt(a[0], w) && toInt(a[1], h) && w > 0 && h > 0 ? std::string() : "window-size: W and H are pixels above 0";
+        }});
+    ScriptHooks::add(ScriptCommand{
+        "focus", 1, 1,
+        [](const std::vector<std::string>& a) -> std::string {
+            setFocus(a[0] == "gained");
+            return {};
+        },
+        [](const std::vector<std::string>& a) -> std::string {
+            return a[0] == "lost" || a[0] == "gained" ? std::string() : "focus takes lost or gained";
+        }});
+    ScriptHooks::add(ScriptCommand{
+        "expect-truck-finite", 0, 0,
+        [](const std::vector<std::string>&) -> std::string {
+            GameObject* t = truck();
+            if (!t) return "there is no truck";
+            const glm::vec3 p = t->transform().position();
+            if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return "the truck's position is not finite";
+            Debug::log("truck at " + std::to_string(p.x) + " " + std::to_string(p.y) + " " + std::to_string(p.z));
+            return {};
+        },
+        nullptr});
     ScriptHooks::add(ScriptCommand{
         "log-rss", 0, 0,
         [](const std::vector<std::string>&) -> std::string {

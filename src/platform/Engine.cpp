@@ -442,6 +442,7 @@ void Engine::frame(double realDelta) {
     deltaTime_ = suspended() ? 0.0f : clamped * std::max(timeScale, 0.0f);
     gameTime_ += deltaTime_;
 
+    for (auto& s : systems_) s->beforeInput();
     if (suspended()) {
         deltaTime_ = 0;
         input_->beginFrame(0.0f);

@@ -23,6 +23,7 @@ class UiSystem;
 class EngineSystem {
 public:
     virtual ~EngineSystem() = default;
+    virtual void beforeInput() {}                 // frame start, before this frame's input is read
     virtual void afterInput() {}                  // after input events, before fixed steps
     virtual void fixedStep(float /*dt*/) {}       // after every fixedUpdate pass
     virtual void afterUpdate() {}                 // after update and deferred calls

@@ -18,8 +18,8 @@ import tempfile
 import time
 
 REWARDS = {"Truck1": 15, "Truck2": 17, "Truck3": 24, "Truck4": 24}
-LINE = re.compile(r"soak: level (\d+) number (\S+) outcome (\w+) coins (\S+) unlocked (\S+) car (\S+) "
-                  r"rss-kb (\d+) frames (\d+)")
+LINE = re.compile(r"soak: level (\d+) number (\S+) outcome (\S+) coins (\S+) unlocked (\S+) car (\S+) "
+                  r"rss-kb (\d+) heap-kb (\d+) frames (\d+)")
 
 
 def number(text):
@@ -34,7 +34,7 @@ def check(levels, rss_from, rss_growth_kb):
     coins_expected = 0  # a fresh data directory holds no coins
     for lv in levels:
         coins = number(lv["coins"]) if lv["coins"] != "absent" else 0
-        if lv["outcome"] == "success":
+        if lv["outcome"].startswith("success"):
             coins_expected += REWARDS.get(lv["car"].strip('"'), 0)
         if coins != coins_expected:
             problems.append(f"level {lv['n']}: coins {coins}, rewards paid say {coins_expected}")
@@ -55,17 +55,33 @@ def main():
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--ads", default="", help="simulated ad network settings, e.g. fill=0")
     ap.add_argument("--faults", action="store_true", help="the monkey also feeds bad input")
+    ap.add_argument("--spikes", action="store_true", help="a one-second frame every 15 s of play")
     ap.add_argument("--offscreen", action="store_true", help="real rendering instead of headless")
     ap.add_argument("--rss-growth-kb", type=int, default=2048)
     ap.add_argument("--rss-from", type=int, default=10, help="level whose memory is the baseline")
     ap.add_argument("--log", help="keep the game's log here")
+    ap.add_argument("--check-log", help="only check the figures of an earlier run's log")
     ap.add_argument("--timeout", type=float, default=0, help="seconds; default 60 + 20 per level")
     args = ap.parse_args()
 
+    if args.check_log:
+        text = open(args.check_log, errors="replace").read()
+        run = subprocess.CompletedProcess([], 0, "", "")
+        wall = 0.0
+    else:
+        run, wall, text = play(args)
+        if run is None:
+            return 1
+    return report(args, run, wall, text)
+
+
+def play(args):
     with tempfile.TemporaryDirectory(prefix="th-soak-") as tmp:
         script = os.path.join(tmp, "soak.txt")
         with open(script, "w") as f:
-            f.write(f"soak {args.levels} {args.seed}{' faults' if args.faults else ''}\nframes 2000000000\n")
+            f.write(f"soak {args.levels} {args.seed}{' faults' if args.faults else ''}\n")
+            # The run quits by itself after its levels; this only keeps frames coming.
+            f.write("wait 15\nframe-spike 1\n" * (100 * args.levels) if args.spikes else "frames 2000000000\n")
         log = args.log or os.path.join(tmp, "game.log")
         cmd = [args.binary, "--offscreen" if args.offscreen else "--headless", "--script", script,
                "--data-dir", os.path.join(tmp, "data"), "--log-file", log, "--seed", str(args.seed), "--stats"]
@@ -80,14 +96,17 @@ def main():
                                  timeout=args.timeout or 60 + 20 * args.levels)
         except subprocess.TimeoutExpired:
             print(f"soak: FAILED: no end after {time.monotonic() - started:.0f} s")
-            return 1
+            return None, 0, ""
         wall = time.monotonic() - started
         text = open(log, errors="replace").read() if os.path.exists(log) else ""
+    return run, wall, text
 
+
+def report(args, run, wall, text):
     levels = []
     for m in LINE.finditer(text):
         levels.append(dict(n=int(m[1]), number=m[2], outcome=m[3], coins=m[4], unlocked=m[5], car=m[6],
-                           rss=int(m[7]), frames=int(m[8])))
+                           rss=int(m[7]), heap=int(m[8]), frames=int(m[9])))
     problems = []
     if run.returncode != 0:
         problems.append(f"the game exited with {run.returncode}: {run.stderr.strip()[-400:]}")
@@ -98,11 +117,12 @@ def main():
     problems += [l for l in text.splitlines() if l.startswith("error: soak:")]
     problems += check(levels, args.rss_from, args.rss_growth_kb)
 
-    outcomes = {k: sum(1 for lv in levels if lv["outcome"] == k) for k in ("success", "failure", "left")}
+    outcomes = {k: sum(1 for lv in levels if lv["outcome"].split("-")[0] == k) for k in ("success", "failure", "left")}
+    outcomes["dead ends"] = sum(1 for lv in levels if lv["outcome"].endswith("dead-end"))
     numbers = sorted({lv["number"] for lv in levels})
     stats = dict(l.split(": ", 1) for l in run.stdout.splitlines() if ": " in l)
     print(f"soak: {len(levels)} levels in {wall:.1f} s wall ({stats.get('simulated seconds', '?')} s simulated, "
-          f"{stats.get('frames', '?')} frames), seed {args.seed}{', faults' if args.faults else ''}"
+          f"{stats.get('frames', '?')} frames), seed {args.seed}{', faults' if args.faults else ''}{', spikes' if args.spikes else ''}"
           f"{', ads ' + args.ads if args.ads else ''}")
     print(f"soak: outcomes {outcomes}, level numbers played {numbers}")
     if levels:
@@ -110,7 +130,9 @@ def main():
         print(f"soak: final coins {last['coins']}, UnlockedLevel {last['unlocked']}, car {last['car']}")
         base = levels[min(args.rss_from, len(levels)) - 1]["rss"]
         print(f"soak: rss kB at level 1 {levels[0]['rss']}, level {min(args.rss_from, len(levels))} {base}, "
-              f"last {last['rss']} (growth {last['rss'] - base} kB, limit {args.rss_growth_kb}); "
+              f"last {last['rss']} (growth {last['rss'] - base} kB, limit {args.rss_growth_kb}); heap in use kB "
+              f"level 1 {levels[0]['heap']}, level {min(args.rss_from, len(levels))} "
+              f"{levels[min(args.rss_from, len(levels)) - 1]['heap']}, last {last['heap']}; "
               f"peak rss {stats.get('peak rss mb', '?')} MB")
     for p in problems[:20]:
         print(f"soak: FAILED: {p}")
