@@ -157,7 +157,7 @@ bool parseLevel(std::string_view text, const std::string& fileName, LevelData& o
     json j;
     try {
         j = json::parse(text.begin(), text.end());
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) { // parse errors, and numbers too large for a double
         return r.fail("(file)", std::string("not valid JSON: ") + e.what());
     }
     if (!r.onlyKnown(j, "", {"name", "mood", "terrain", "road", "traffic", "obstacles", "crossings", "jeep", "trees", "rocks"}))
