@@ -69,7 +69,6 @@ struct AudioState {
     bool listenerPaused = false;
     bool systemPaused = false;
     bool suspended = false;
-    bool clipsMade = false;
 };
 
 AudioState& state() {
@@ -89,13 +88,14 @@ void Audio::registerClip(ClipRef clip) {
     if (clip) state().clips[clip->name] = std::move(clip);
 }
 
+// The game's own sounds are synthesized when first asked for, so a start-up makes only the
+// clips its first scene plays.
 ClipRef Audio::clip(const std::string& name) {
-    if (!state().clipsMade) {
-        state().clipsMade = true;
-        ClipSynth::registerAll();
-    }
     auto it = state().clips.find(name);
-    return it == state().clips.end() ? nullptr : it->second;
+    if (it != state().clips.end()) return it->second;
+    ClipRef made = ClipSynth::make(name);
+    if (made) state().clips[name] = made;
+    return made;
 }
 
 bool Audio::listenerPaused() { return state().listenerPaused; }

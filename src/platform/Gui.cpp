@@ -74,12 +74,19 @@ TextureId Textures::create(const std::string& name, int w, int h, std::vector<st
         d.width = w;
         d.height = h;
         d.rgba = std::move(rgba);
+        d.paint = nullptr;
         ++d.version;
         return it->second;
     }
-    s.items.push_back(TextureData{w, h, std::move(rgba), 1});
+    s.items.push_back(TextureData{w, h, std::move(rgba), 1, nullptr});
     const TextureId id = TextureId(s.items.size());
     s.byName[name] = id;
+    return id;
+}
+
+TextureId Textures::createLazy(const std::string& name, int w, int h, std::function<std::vector<std::uint8_t>()> paint) {
+    const TextureId id = create(name, w, h, {});
+    textures().items[id - 1].paint = std::move(paint);
     return id;
 }
 
@@ -91,7 +98,13 @@ TextureId Textures::find(const std::string& name) {
 
 const TextureData* Textures::get(TextureId id) {
     auto& s = textures();
-    return id == 0 || id > s.items.size() ? nullptr : &s.items[id - 1];
+    if (id == 0 || id > s.items.size()) return nullptr;
+    TextureData& d = s.items[id - 1];
+    if (d.paint) {
+        d.rgba = d.paint();
+        d.paint = nullptr;
+    }
+    return &d;
 }
 
 std::size_t Textures::count() { return textures().items.size(); }

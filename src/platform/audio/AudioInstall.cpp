@@ -31,7 +31,6 @@ private:
 } // namespace
 
 void installAudio(Engine& engine, bool silent) {
-    ClipSynth::registerAll();
     const AudioDevice* installed = nullptr;
     if (!silent) {
         std::string error;

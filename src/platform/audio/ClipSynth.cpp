@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <map>
 
 namespace platform {
 using namespace synth;
@@ -176,6 +177,18 @@ ClipRef ClipSynth::fail() {
 std::vector<ClipRef> ClipSynth::all() {
     return {engine(), horn(), click(), logThud(), crash(), success(), fail(),
             MusicSynth::menuMusic(), MusicSynth::gameMusic()};
+}
+
+ClipRef ClipSynth::make(const std::string& name) {
+    static const std::map<std::string, ClipRef (*)()> makers{
+        {"engine", engine},   {"horn", horn},       {"click", click},   {"log_thud", logThud},
+        {"crash", crash},     {"success", success}, {"fail", fail},     {"menu_music", MusicSynth::menuMusic},
+        {"game_music", MusicSynth::gameMusic}};
+    static std::map<std::string, ClipRef> made;
+    if (auto it = made.find(name); it != made.end()) return it->second;
+    const auto maker = makers.find(name);
+    if (maker == makers.end()) return nullptr;
+    return made[name] = maker->second();
 }
 
 double ClipSynth::registerAll() {

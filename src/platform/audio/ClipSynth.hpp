@@ -31,6 +31,9 @@ public:
     // Registers every clip whose name is not taken yet; the first call synthesizes them, later
     // calls are free. Returns the synthesis time of the first call in ms (0 afterwards).
     static double registerAll();
+    // One clip above by name, synthesized on its first request and kept; nullptr for a name
+    // that is not one of the game's sounds.
+    static ClipRef make(const std::string& name);
 
     static ClipRef engine();
     static ClipRef horn();

@@ -71,11 +71,15 @@ void truckSide(Raster& r, glm::vec2 o, float s, glm::vec4 paint) {
 
 using Painter = std::function<void(Raster&)>;
 
-TextureId make(const std::string& name, int w, int h, const Painter& paint) {
+// Painted when first drawn: the splash builds screens (loading, later panels) that its
+// first frame does not show.
+TextureId make(const std::string& name, int w, int h, Painter paint) {
     if (TextureId id = Textures::find(name)) return id;
-    Raster r(w, h);
-    paint(r);
-    return Textures::create(name, w, h, r.rgba());
+    return Textures::createLazy(name, w, h, [w, h, paint = std::move(paint)] {
+        Raster r(w, h);
+        paint(r);
+        return r.rgba();
+    });
 }
 
 void landscape(Raster& r, bool withRoad) {
@@ -328,7 +332,7 @@ TextureId face(const std::string& kind, glm::vec2 size, float rounding, bool glo
     const int w = std::max(8, int(size.x * 0.5f)), h = std::max(8, int(size.y * 0.5f));
     const float rad = std::min(rounding * 0.5f, float(std::min(w, h)) * 0.5f);
     const std::string name = "menu/" + kind + std::to_string(w) + "x" + std::to_string(h) + "r" + std::to_string(int(rad));
-    return make(name, w, h, [&](Raster& r) {
+    return make(name, w, h, [w, h, rad, glossy](Raster& r) {
         const glm::vec2 c{float(w) / 2, float(h) / 2}, half{float(w) / 2, float(h) / 2};
         if (glossy) {
             r.fill(box(c, half, rad), glm::vec4(0.62f, 0.62f, 0.62f, 1));
