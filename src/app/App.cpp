@@ -236,7 +236,7 @@ int run(const Options& o) {
             if (st == ScriptRunner::Status::Finished) break;
         }
         engine.frame(dt);
-        stats.frameMs.push_back(msSince(frameStart));
+        if (o.stats) stats.frameMs.push_back(msSince(frameStart)); // every frame kept: only when asked for
         stats.update += engine.lastTimings.updateMs;
         stats.physics += engine.lastTimings.physicsMs;
         stats.render += engine.lastTimings.renderMs;

@@ -12,6 +12,7 @@ resident memory grew by at most --rss-growth-kb between the 10th and the last le
 import argparse
 import os
 import re
+import resource
 import subprocess
 import sys
 import tempfile
@@ -84,7 +85,7 @@ def play(args):
             f.write("wait 15\nframe-spike 1\n" * (100 * args.levels) if args.spikes else "frames 2000000000\n")
         log = args.log or os.path.join(tmp, "game.log")
         cmd = [args.binary, "--offscreen" if args.offscreen else "--headless", "--script", script,
-               "--data-dir", os.path.join(tmp, "data"), "--log-file", log, "--seed", str(args.seed), "--stats"]
+               "--data-dir", os.path.join(tmp, "data"), "--log-file", log, "--seed", str(args.seed)]
         if args.ads:
             cmd += ["--ads", args.ads]
         env = dict(os.environ, SDL_AUDIODRIVER="dummy")
@@ -98,6 +99,7 @@ def play(args):
             print(f"soak: FAILED: no end after {time.monotonic() - started:.0f} s")
             return None, 0, ""
         wall = time.monotonic() - started
+        run.stdout = f"peak rss mb: {resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss / 1024:.1f}\n"
         text = open(log, errors="replace").read() if os.path.exists(log) else ""
     return run, wall, text
 
@@ -121,8 +123,9 @@ def report(args, run, wall, text):
     outcomes["dead ends"] = sum(1 for lv in levels if lv["outcome"].endswith("dead-end"))
     numbers = sorted({lv["number"] for lv in levels})
     stats = dict(l.split(": ", 1) for l in run.stdout.splitlines() if ": " in l)
-    print(f"soak: {len(levels)} levels in {wall:.1f} s wall ({stats.get('simulated seconds', '?')} s simulated, "
-          f"{stats.get('frames', '?')} frames), seed {args.seed}{', faults' if args.faults else ''}{', spikes' if args.spikes else ''}"
+    frames = levels[-1]["frames"] if levels else 0
+    print(f"soak: {len(levels)} levels in {wall:.1f} s wall ({frames / 60:.0f} s simulated, "
+          f"{frames} frames), seed {args.seed}{', faults' if args.faults else ''}{', spikes' if args.spikes else ''}"
           f"{', ads ' + args.ads if args.ads else ''}")
     print(f"soak: outcomes {outcomes}, level numbers played {numbers}")
     if levels:
