@@ -7,7 +7,7 @@ packages=(
   libbullet-dev libimgui-dev librecast-dev libglm-dev nlohmann-json3-dev libspdlog-dev libstb-dev
   fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth
+  xvfb xauth python3
   clang libclang-rt-14-dev
 )
 missing=()
