@@ -27,12 +27,16 @@ public:
 
 // state.range(0): 0 logs as cylinders, 1 logs as capsules (Bullet has an exact
 // capsule-capsule test; cylinders go through its iterative convex test).
+// state.range(1): 1 logs are cargo, as the game loads them (held to the bed while the
+// truck moves calmly), 0 every log is a free body all the time.
+// state.range(2): steering in hundredths.
 void BM_TruckLogsAndTraffic(benchmark::State& state) {
     Engine engine;
     engine.setGuiEnabled(false);
     installPhysics(engine);
     truck_rig::heightfield(engine);
     auto truck = truck_rig::makeTruck(engine, {0, 1.0f, 0});
+    for (auto* log : truck.logs) log->getComponent<RigidBody>()->cargo = state.range(1) == 1;
     if (state.range(0) == 1)
         for (auto* log : truck.logs) {
             auto* c = log->getComponent<Collider>();
@@ -52,7 +56,9 @@ void BM_TruckLogsAndTraffic(benchmark::State& state) {
     for (int i = 0; i < 100; ++i) engine.frame(0.02); // settle
     truck.vehicle->setAutopilot(true);
     truck.vehicle->autopilotThrottle = 0.35f;
-    truck.vehicle->autopilotSteer = 0.5f; // a circle keeps it on the terrain
+    // A circle keeps it on the terrain: steer 0.5 is a turn of about 0.35 g, twice what the
+    // built-in driver allows in bends; 0.25 is about the driver's limit.
+    truck.vehicle->autopilotSteer = float(state.range(2)) / 100.0f;
     const std::uint64_t before = Physics::stepCount();
     for (auto _ : state) engine.frame(0.02);
     const auto steps = Physics::stepCount() - before;
@@ -64,10 +70,12 @@ void BM_TruckLogsAndTraffic(benchmark::State& state) {
         onBed += glm::distance(log->transform().position(), truck.position()) < 6.0f ? 1 : 0;
     state.counters["logs_on_bed"] = onBed;
     state.counters["truck_from_origin_m"] = glm::length(truck.position());
-    state.counters["truck_from_origin_m"] = glm::length(truck.position());
+    int riding = 0;
+    for (auto* log : truck.logs) riding += log->getComponent<RigidBody>()->riding() ? 1 : 0;
+    state.counters["logs_riding"] = riding;
 }
 
 } // namespace
 
-BENCHMARK(BM_TruckLogsAndTraffic)->Arg(0)->Arg(1)->MinTime(3.0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TruckLogsAndTraffic)->ArgsProduct({{0, 1}, {0, 1}, {50, 25}})->MinTime(3.0)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -30,6 +30,11 @@ void RigidBody::onDestroy() { onDisable(); }
 
 bool RigidBody::simulated() const { return bodyOf(*this) != nullptr; }
 
+bool RigidBody::riding() const {
+    PhysicsWorld* w = PhysicsWorld::current();
+    return w && w->riding(*this);
+}
+
 void RigidBody::setKinematic(bool on) {
     kinematic_ = on;
     if (auto* w = PhysicsWorld::current()) w->setKinematic(*this, on);

@@ -36,6 +36,11 @@ public:
     float restitution = 0.05f;
     bool interpolate = true;           // drawn between fixed steps (see above)
     bool canSleep = true;              // resting bodies stop simulating until touched
+    // Cargo (a log on a truck's bed): while it rests on another dynamic body that moves
+    // calmly, it is held to that body as if part of it, which costs far less than its
+    // contacts. It is a free body again the moment the carrier turns, brakes, tilts or
+    // bounces harder than a load stays put through, or either of them strikes something.
+    bool cargo = false;
 
     // Kinematic: physics no longer moves it; it stops where it is. Its object may still be
     // moved by game code, and the body follows it, pushing dynamic bodies.
@@ -54,6 +59,8 @@ public:
     void teleport(const glm::vec3& position, const glm::quat& rotation);
     // True while the physics system simulates this body.
     bool simulated() const;
+    // True while this cargo is held to the body it rests on.
+    bool riding() const;
 
     void* handle = nullptr; // the physics system's body (opaque to the game)
 

@@ -184,6 +184,7 @@ void addLoad(Engine& engine, GameObject* truck, int index) {
         rb->restitution = 0.1f;
         rb->linearDamping = 0.05f;
         rb->angularDamping = 0.3f;
+        rb->cargo = true; // rides with the truck while it moves calmly; a free body when it does not
         auto* c = lg->addComponent<Collider>();
         c->shape = ColliderShape::Capsule;
         c->radius = logRadius;

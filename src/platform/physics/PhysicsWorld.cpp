@@ -44,6 +44,16 @@ struct PhysicsWorld::Entry {
     Pose curLocal, shownLocal;       // the same as the object's local values, for exact restores
     bool isShown = false;
     bool eligible = false;           // scratch of the pose passes
+    // Cargo riding on a carrier (see RigidBody::cargo).
+    bool cargo = false;              // Body: may ride on the body it rests on
+    Entry* carrier = nullptr;        // cargo: held to this body by hold
+    std::unique_ptr<btTypedConstraint> hold;
+    Entry* restsOn = nullptr;        // cargo, scratch of a step: the carrier it lies on
+    bool touchesOther = false;       // cargo, scratch: it also touches something that is no carrier
+    bool struck = false;             // carrier, scratch: something other than its load hit it
+    int calmSteps = 0;               // cargo: steps at rest on restsOn; carrier: steps moving calmly
+    bool velocityKnown = false;      // carrier: lastVelocity holds the last step's velocity
+    btVector3 lastVelocity{0, 0, 0};
     int depth = 0;                   // parents above its object: poses are written parents first
 
     btRigidBody* body() const { return co ? btRigidBody::upcast(co.get()) : nullptr; }
@@ -51,7 +61,27 @@ struct PhysicsWorld::Entry {
         const btRigidBody* b = body();
         return b && !b->isStaticOrKinematicObject();
     }
+    // A dynamic body that may carry cargo.
+    bool canCarry() const { return kind == Kind::Body && !cargo && dynamic(); }
 };
+
+namespace {
+// Cargo held to a carrier has no contacts with it, nor with the rest of the load on it.
+bool heldTogether(const PhysicsWorld::Entry& a, const PhysicsWorld::Entry& b) {
+    if (a.carrier && (a.carrier == &b || a.carrier == b.carrier)) return true;
+    return b.carrier && b.carrier == &a;
+}
+
+struct CargoFilter : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) || !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+            return false;
+        auto* a = static_cast<const PhysicsWorld::Entry*>(static_cast<btCollisionObject*>(p0->m_clientObject)->getUserPointer());
+        auto* b = static_cast<const PhysicsWorld::Entry*>(static_cast<btCollisionObject*>(p1->m_clientObject)->getUserPointer());
+        return !(a && b && heldTogether(*a, *b));
+    }
+};
+} // namespace
 
 namespace {
 // The local pose of an object and of each parent above it, as it was last seen.
@@ -79,7 +109,7 @@ PhysicsWorld::PhysicsWorld(Engine& engine)
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                        config_.get())),
-      ghostCallback_(std::make_unique<btGhostPairCallback>()) {
+      ghostCallback_(std::make_unique<btGhostPairCallback>()), cargoFilter_(std::make_unique<CargoFilter>()) {
     world_->setGravity(btVector3(0, gravityY, 0));
     // Push overlapping bodies apart without adding real velocity: otherwise every resolved
     // overlap (a log settled on the bed) is a little momentum that a braked truck's wheels
@@ -87,6 +117,7 @@ PhysicsWorld::PhysicsWorld(Engine& engine)
     world_->getSolverInfo().m_splitImpulse = true;
     world_->getSolverInfo().m_splitImpulsePenetrationThreshold = 0.0f;
     world_->getPairCache()->setInternalGhostPairCallback(ghostCallback_.get());
+    world_->getPairCache()->setOverlapFilterCallback(cargoFilter_.get());
     instance = this;
     instanceEngine = &engine;
     // Bodies and colliders that were switched on before physics was installed.
@@ -101,6 +132,8 @@ PhysicsWorld::PhysicsWorld(Engine& engine)
 PhysicsWorld::~PhysicsWorld() {
     // Components are gone by now (the engine destroys objects before systems): touch only
     // Bullet objects here.
+    for (auto& e : entries_)
+        if (e->hold) world_->removeConstraint(e->hold.get());
     for (auto& e : entries_)
         if (e->co) world_->removeCollisionObject(e->co.get());
     entries_.clear();
@@ -184,6 +217,13 @@ btRigidBody* PhysicsWorld::bodyOf(const RigidBody& rb) {
 // ---- building ----
 
 void PhysicsWorld::remove(Entry& e) {
+    if (e.hold) {
+        world_->removeConstraint(e.hold.get());
+        e.hold.reset();
+        e.carrier = nullptr;
+        --seatedCount_;
+    }
+    unseatLoadOf(e);
     if (e.co) world_->removeCollisionObject(e.co.get());
     if (e.rb) e.rb->handle = nullptr;
     if (e.collider) e.collider->handle = nullptr;
@@ -223,6 +263,7 @@ void PhysicsWorld::buildBody(RigidBody& rb, std::vector<Collider*> parts) {
     e->object = &rb.gameObject();
     for (GameObject* o = e->object->parent(); o; o = o->parent()) ++e->depth;
     e->rb = &rb;
+    e->cargo = rb.cargo;
     glm::vec3 pos, scale;
     glm::quat rot;
     decompose(e->object->transform().worldMatrix(), pos, rot, scale);
@@ -420,6 +461,10 @@ void PhysicsWorld::follow(Entry& entry) {
     const float tol = 1e-5f * (1.0f + glm::length(now.position));
     if (glm::distance(now.position, e->cur.position) <= tol && std::fabs(glm::dot(now.rotation, e->cur.rotation)) >= 1.0f - 1e-6f)
         return;
+    // A jump is no calm ride: the load and what carries it are free bodies again.
+    unseat(*e);
+    unseatLoadOf(*e);
+    e->velocityKnown = false;
     const btTransform bt = toBt(Pose{now.position + now.rotation * e->comOffset, now.rotation});
     b->setWorldTransform(bt);
     if (!b->isKinematicObject()) b->setInterpolationWorldTransform(bt); // a jump, not a motion
@@ -437,7 +482,7 @@ void PhysicsWorld::fixedStep(float dt) {
     world_->stepSimulation(dt, 0, dt);
     ++steps_;
     writeBack();
-    dispatchContacts();
+    dispatchContacts(dt);
 }
 
 void PhysicsWorld::writeBack() {
@@ -464,7 +509,12 @@ bool PhysicsWorld::touching(const GameObject& a, const GameObject& b) const {
     return std::binary_search(touching_.begin(), touching_.end(), key);
 }
 
-void PhysicsWorld::dispatchContacts() {
+void PhysicsWorld::dispatchContacts(float dt) {
+    for (auto& e : entries_) {
+        e->restsOn = nullptr;
+        e->touchesOther = false;
+        e->struck = false;
+    }
     touchingNow_.clear();
     triggeringNow_.clear();
     events_.clear();
@@ -473,12 +523,16 @@ void PhysicsWorld::dispatchContacts() {
         const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
         const int points = m->getNumContacts();
         if (points == 0) continue;
-        auto* ea = static_cast<const Entry*>(m->getBody0()->getUserPointer());
-        auto* eb = static_cast<const Entry*>(m->getBody1()->getUserPointer());
+        auto* ea = static_cast<Entry*>(m->getBody0()->getUserPointer());
+        auto* eb = static_cast<Entry*>(m->getBody1()->getUserPointer());
         if (!ea || !eb || ea->object == eb->object) continue;
         bool pressing = false;
         for (int k = 0; k < points && !pressing; ++k) pressing = m->getContactPoint(k).getDistance() < 0.0f;
         const bool trigger = ea->kind == Entry::Kind::Trigger || eb->kind == Entry::Kind::Trigger;
+        if (!trigger) {
+            noteCargoContact(*ea, *eb);
+            noteCargoContact(*eb, *ea);
+        }
         const Pair key = ea->object < eb->object ? Pair{ea->object, eb->object} : Pair{eb->object, ea->object};
         auto& was = trigger ? triggering_ : touching_;
         auto& now = trigger ? triggeringNow_ : touchingNow_;
@@ -494,6 +548,7 @@ void PhysicsWorld::dispatchContacts() {
     }
     std::swap(touching_, touchingNow_);
     std::swap(triggering_, triggeringNow_);
+    updateCargo(dt);
     // Deliver after the walk: callbacks may change bodies, which rebuilds Bullet objects.
     std::sort(events_.begin(), events_.end(), [](const Event& x, const Event& y) {
         return std::tie(x.a, x.b, x.trigger) < std::tie(y.a, y.b, y.trigger);
@@ -516,6 +571,113 @@ void PhysicsWorld::dispatchContacts() {
                 else comp->onCollisionEnter(c);
             }
         }
+}
+
+// ---- cargo ----
+
+namespace {
+// How calmly a carrier must move for its load to ride on it: the load stays put on its bed
+// well beyond these (friction, stakes, the grooves between logs), so it never rides through
+// a moment in which it would have moved.
+constexpr float calmSideways = 0.3f;   // g: the push along the bed from turning, braking or tilt
+constexpr float calmUpLow = 0.5f;      // g: the bed's push upward, between these
+constexpr float calmUpHigh = 1.6f;
+constexpr float calmSpin = 0.8f;       // rad/s
+constexpr int settleSteps = 25;        // calm steps, of carrier and cargo, before cargo rides
+constexpr float restSpeed = 0.05f;     // m/s: cargo at rest on its carrier
+constexpr float restSpin = 0.05f;      // rad/s
+} // namespace
+
+void PhysicsWorld::noteCargoContact(Entry& self, Entry& other) {
+    if (self.carrier) {
+        // A load that runs into something (a tree, the ground, a car) breaks loose; loose logs
+        // settling on it are part of the load.
+        if (!other.cargo && !heldTogether(self, other)) self.carrier->struck = true;
+        return;
+    }
+    if (self.canCarry()) {
+        if (!other.cargo) self.struck = true;
+        return;
+    }
+    if (!self.cargo) return;
+    Entry* on = other.canCarry() ? &other : other.carrier;
+    if (on && (!self.restsOn || self.restsOn == on)) self.restsOn = on;
+    else if (on || !other.cargo) self.touchesOther = true;
+}
+
+void PhysicsWorld::updateCargo(float dt) {
+    if (!(dt > 0.0f)) return;
+    const btVector3 g = world_->getGravity();
+    const float g1 = g.length();
+    for (auto& e : entries_) {
+        if (e->dead || !e->canCarry()) continue;
+        const btRigidBody* b = e->body();
+        const btVector3 v = b->getLinearVelocity();
+        bool calm = e->velocityKnown && !e->struck && b->getAngularVelocity().length() < calmSpin;
+        if (calm) {
+            // What the bed pushes a resting load with, in the carrier's axes (y up).
+            const btVector3 push = b->getWorldTransform().getBasis().transpose() * ((v - e->lastVelocity) / dt - g);
+            calm = std::hypot(push.x(), push.z()) < calmSideways * g1 && push.y() > calmUpLow * g1 && push.y() < calmUpHigh * g1;
+        }
+        e->lastVelocity = v;
+        e->velocityKnown = true;
+        e->calmSteps = calm ? e->calmSteps + 1 : 0;
+        if (!calm) unseatLoadOf(*e);
+    }
+    for (auto& e : entries_) {
+        if (e->dead || !e->cargo || e->carrier || !e->dynamic()) continue;
+        Entry* on = e->restsOn;
+        bool still = on && !e->touchesOther && on->calmSteps >= settleSteps;
+        if (still) {
+            const btRigidBody* c = e->body();
+            const btRigidBody* b = on->body();
+            const btVector3 r = c->getCenterOfMassPosition() - b->getCenterOfMassPosition();
+            const btVector3 slip = c->getLinearVelocity() - (b->getLinearVelocity() + b->getAngularVelocity().cross(r));
+            still = slip.length() < restSpeed && (c->getAngularVelocity() - b->getAngularVelocity()).length() < restSpin;
+        }
+        e->calmSteps = still ? e->calmSteps + 1 : 0;
+        if (e->calmSteps >= settleSteps) seat(*e, *on);
+    }
+}
+
+void PhysicsWorld::seat(Entry& cargo, Entry& carrier) {
+    btRigidBody* a = cargo.body();
+    btRigidBody* b = carrier.body();
+    const btTransform inCarrier = b->getCenterOfMassTransform().inverse() * a->getCenterOfMassTransform();
+    cargo.hold = std::make_unique<btFixedConstraint>(*a, *b, btTransform::getIdentity(), inCarrier);
+    cargo.carrier = &carrier;
+    ++seatedCount_;
+    // Back into the broadphase so that its pairs with the carrier and its load go.
+    world_->removeRigidBody(a);
+    addToWorld(cargo);
+    world_->addConstraint(cargo.hold.get());
+}
+
+void PhysicsWorld::unseat(Entry& cargo) {
+    if (!cargo.hold) return;
+    world_->removeConstraint(cargo.hold.get());
+    cargo.hold.reset();
+    cargo.carrier = nullptr;
+    cargo.calmSteps = 0;
+    --seatedCount_;
+    if (btRigidBody* a = cargo.body()) {
+        world_->removeRigidBody(a);
+        addToWorld(cargo);
+        a->activate(true);
+    }
+}
+
+void PhysicsWorld::unseatLoadOf(Entry& carrier) {
+    carrier.calmSteps = 0;
+    if (seatedCount_ == 0) return;
+    for (auto& e : entries_)
+        if (e->carrier == &carrier) unseat(*e);
+}
+
+bool PhysicsWorld::riding(const RigidBody& rb) {
+    if (dirty_) rebuild();
+    const Entry* e = entryOf(rb);
+    return e && e->carrier;
 }
 
 // ---- interpolation for drawing ----
@@ -569,6 +731,8 @@ void PhysicsWorld::setKinematic(RigidBody& rb, bool on) {
     Entry* e = entryOf(rb);
     btRigidBody* b = e ? e->body() : nullptr;
     if (!b || !(rb.mass > 0.0f) || b->isKinematicObject() == on) return;
+    unseat(*e);
+    unseatLoadOf(*e);
     world_->removeRigidBody(b);
     b->setLinearVelocity(btVector3(0, 0, 0));
     b->setAngularVelocity(btVector3(0, 0, 0));

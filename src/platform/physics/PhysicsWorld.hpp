@@ -49,6 +49,8 @@ public:
     bool raycast(const glm::vec3& from, const glm::vec3& dir, float maxDistance, RaycastHit& hit,
                  const btCollisionObject* ignore = nullptr);
     std::uint64_t steps() const { return steps_; }
+    // Whether this cargo body is held to its carrier.
+    bool riding(const RigidBody& body);
     // Whether the two objects' solids touch at the end of the last step.
     bool touching(const GameObject& a, const GameObject& b) const;
 
@@ -76,7 +78,12 @@ private:
     void followObjects();
     void follow(Entry& e);
     void writeBack();
-    void dispatchContacts();
+    void dispatchContacts(float dt);
+    void noteCargoContact(Entry& self, Entry& other);
+    void updateCargo(float dt);
+    void seat(Entry& cargo, Entry& carrier);
+    void unseat(Entry& cargo);
+    void unseatLoadOf(Entry& carrier);
     void restoreTruePoses();
     void addToWorld(Entry& e);
     RigidBody* ownerBody(const Collider& c) const;
@@ -88,6 +95,8 @@ private:
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
     std::unique_ptr<btGhostPairCallback> ghostCallback_;
+    std::unique_ptr<btOverlapFilterCallback> cargoFilter_;
+    int seatedCount_ = 0;
 
     std::vector<RigidBody*> bodies_;     // enabled and active
     std::vector<Collider*> colliders_;   // enabled and active

@@ -1,6 +1,7 @@
 #include "platform/Install.hpp"
 #include "platform/Physics.hpp"
 #include "support/TestWorld.hpp"
+#include "TruckRig.hpp"
 
 #include <gtest/gtest.h>
 
@@ -318,4 +319,34 @@ TEST_F(PhysicsFixture, StaticColliderFollowsEveryChangeAboveIt) {
     w.frame();
     EXPECT_NEAR(wallAt({3, 10, 40}), 0.5f, 1e-3f);
     EXPECT_EQ(wallAt({5, 10, 0}), -100.0f);
+}
+
+// Cargo resting on a calm truck rides with it, and is a free body again as soon as something
+// strikes the truck.
+TEST_F(PhysicsFixture, CargoRidesOnACalmCarrierAndBreaksLooseWhenStruck) {
+    truck_rig::flatGround(w.engine);
+    auto truck = truck_rig::makeTruck(w.engine, {0, 0.6f, 0});
+    for (auto* log : truck.logs) log->getComponent<RigidBody>()->cargo = true;
+    auto riding = [&] {
+        int n = 0;
+        for (auto* log : truck.logs) n += log->getComponent<RigidBody>()->riding() ? 1 : 0;
+        return n;
+    };
+    w.seconds(4.0, 0.02);
+    EXPECT_EQ(riding(), int(truck.logs.size()));
+    std::vector<glm::vec3> seats;
+    for (auto* log : truck.logs) seats.push_back(log->transform().position() - truck.position());
+    GameObject* rock = box("Rock", {4, 1.2f, 2.5f}, 300);
+    rock->getComponent<RigidBody>()->setVelocity({-8, 0, 0}); // thrown at the cab
+    int least = 99;
+    for (int i = 0; i < 30; ++i) {
+        w.frame(0.02);
+        least = std::min(least, riding());
+    }
+    EXPECT_EQ(least, 0);
+    rock->setActive(false); // taken away: nothing touches the truck now
+    w.seconds(5.0, 0.02);
+    EXPECT_EQ(riding(), int(truck.logs.size())) << "at rest on the bed again";
+    for (std::size_t i = 0; i < seats.size(); ++i)
+        EXPECT_LT(glm::distance(truck.logs[i]->transform().position() - truck.position(), seats[i]), 0.3f) << i;
 }
