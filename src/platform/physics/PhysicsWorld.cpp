@@ -118,6 +118,8 @@ PhysicsWorld::PhysicsWorld(Engine& engine)
     world_->getSolverInfo().m_splitImpulsePenetrationThreshold = 0.0f;
     world_->getPairCache()->setInternalGhostPairCallback(ghostCallback_.get());
     world_->getPairCache()->setOverlapFilterCallback(cargoFilter_.get());
+    // Only awake bodies are bounded anew each step; scenery is bounded when game code moves it.
+    world_->setForceUpdateAllAabbs(false);
     instance = this;
     instanceEngine = &engine;
     // Bodies and colliders that were switched on before physics was installed.
@@ -427,13 +429,13 @@ void PhysicsWorld::sync() {
 }
 
 // Objects that game code moved since the last step: bodies follow them.
-void PhysicsWorld::followObjects() {
+void PhysicsWorld::followObjects(bool beforeStep) {
     for (auto& e : entries_)
-        if (!e->dead) follow(*e);
+        if (!e->dead) follow(*e, beforeStep);
 }
 
 
-void PhysicsWorld::follow(Entry& entry) {
+void PhysicsWorld::follow(Entry& entry, bool beforeStep) {
     Entry* e = &entry;
     if (e->kind != Entry::Kind::Body) {
         // Scenery stays put: comparing the local values up the parent chain is all it costs.
@@ -469,7 +471,8 @@ void PhysicsWorld::follow(Entry& entry) {
     b->setWorldTransform(bt);
     if (!b->isKinematicObject()) b->setInterpolationWorldTransform(bt); // a jump, not a motion
     b->activate(true);
-    world_->updateSingleAabb(b);
+    // The step about to run bounds every awake body anew before it looks for contacts.
+    if (!beforeStep) world_->updateSingleAabb(b);
     e->cur = e->prev = now;
     e->curLocal = Pose{t.localPosition, t.localRotation};
     e->isShown = false;
@@ -478,7 +481,8 @@ void PhysicsWorld::follow(Entry& entry) {
 // ---- stepping ----
 
 void PhysicsWorld::fixedStep(float dt) {
-    sync();
+    if (dirty_) rebuild();
+    followObjects(true);
     world_->stepSimulation(dt, 0, dt);
     ++steps_;
     writeBack();

@@ -75,8 +75,8 @@ private:
     void buildLoose(Collider& c);
     void remove(Entry& e);
     void retire(Entry& e);
-    void followObjects();
-    void follow(Entry& e);
+    void followObjects(bool beforeStep = false);
+    void follow(Entry& e, bool beforeStep = false);
     void writeBack();
     void dispatchContacts(float dt);
     void noteCargoContact(Entry& self, Entry& other);
