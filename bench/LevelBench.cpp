@@ -8,6 +8,7 @@
 #include "platform/Engine.hpp"
 #include "platform/Install.hpp"
 #include "platform/Log.hpp"
+#include "platform/Physics.hpp"
 #include "platform/PrefStore.hpp"
 #include "platform/Ui.hpp"
 
@@ -27,7 +28,7 @@ double peakRssMb() {
 
 void LevelEightWithTheDriver(benchmark::State& state) {
     const double dt = double(state.range(0)) / 1000.0;
-    double simulated = 0, wall = 0, timeLeft = 0, logsLost = 0;
+    double simulated = 0, wall = 0, timeLeft = 0, logsLost = 0, logFrames = 0, ridingFrames = 0;
     for (auto _ : state) {
         game::resetProcessState();
         Debug::clearMemory();
@@ -44,9 +45,18 @@ void LevelEightWithTheDriver(benchmark::State& state) {
         const auto start = std::chrono::steady_clock::now();
         engine.loadSceneImmediately(engine.sceneIndexOf("game"));
         double t = 0;
+        GameObject* player = nullptr;
         while (!game::GameGUI::levelCompleted && !game::GameGUI::isCrashed && t < 600) {
             engine.frame(dt);
             t += dt;
+            if (!player || !player->activeInHierarchy()) player = engine.findWithTag("Player");
+            if (!player) continue;
+            for (GameObject* child : player->children()) {
+                auto* rb = child->tag == "Log" ? child->getComponent<RigidBody>() : nullptr;
+                if (!rb) continue;
+                logFrames += 1;
+                ridingFrames += rb->riding() ? 1 : 0;
+            }
         }
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         simulated += t;
@@ -62,6 +72,8 @@ void LevelEightWithTheDriver(benchmark::State& state) {
     state.counters["time_left_s"] = timeLeft;
     state.counters["logs_lost"] = logsLost;
     state.counters["peak_rss_mb"] = peakRssMb();
+    // Share of the frames in which a log rode with the truck rather than as a free body.
+    state.counters["logs_riding_share"] = logFrames > 0 ? ridingFrames / logFrames : 0.0;
 }
 
 } // namespace
