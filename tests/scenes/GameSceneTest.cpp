@@ -1,3 +1,4 @@
+#include "core/GameGUI.hpp"
 #include "core/Jeep.hpp"
 #include "scenes/Scenes.hpp"
 #include "scenes/Trucks.hpp"
@@ -99,6 +100,23 @@ TEST(GameScene, ABadLevelFileIsAnErrorNamingFileAndFieldNotACrash) {
     EXPECT_TRUE(w.logged("broken_level.json: road.points[3]: expected [x, z]"));
     ASSERT_EQ(w.engine.findAllWithTag("ground").size(), 1u) << "a plain ground to stand on";
     w.frames(30);
+}
+
+} // namespace testing_support
+
+namespace testing_support {
+
+TEST(GameScene, ALevelEndingWhileAPauseIsPendingStillOffersItsButtons) {
+    GameScene s(1, "Truck1");
+    s.w.seconds(1.0);
+    ASSERT_TRUE(s.w.press("OnPause"));
+    ASSERT_TRUE(s.w.engine.find("LoadingDialog"));
+    game::GameGUI::levelCompleted = true; // the finish is reached before the pause dialog opens
+    s.w.frames(2);
+    ASSERT_TRUE(s.w.engine.find("SuccessDialog"));
+    EXPECT_TRUE(s.w.engine.find("LoadingDialog")) << "the busy panel stays, as the pause left it";
+    ASSERT_TRUE(s.w.press("Next")); // the shop loads at the end of the frame of the tap
+    EXPECT_EQ(s.w.engine.activeSceneName(), "VehicleSelectScene");
 }
 
 } // namespace testing_support

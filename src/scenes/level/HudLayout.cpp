@@ -101,6 +101,15 @@ GameObject* buildHud(Engine& e) {
     Text* caption = label(e, modeButton, "BUTTONS", 26, cream, {0, 12}, {140, 40});
     mode->addComponent<ControlModeCaption>()->caption = caption;
 
+    // The busy panel lies under the dialogs: a level that ends while a pause is pending
+    // opens its result dialog above it, and that dialog's buttons take the taps.
+    GameObject* busy = e.createObject("LoadingDialog", hud);
+    busy->addComponent<RectTransform>()->fill();
+    panel(busy, {0, 0, 0, 0.35f}, 0);
+    GameObject* chip = rect(e, "Chip", busy, {0, 0}, {320, 90}, {0.5f, 0.5f});
+    panel(chip, cardColor, 18);
+    label(e, chip, "PAUSING...", 34, cream);
+
     GameObject* paused = dialog(e, hud, "PausedDialog", "PAUSED", "Take a breather. The logs will wait.", slate)->parent();
     GameObject* card = paused->findChild("Card");
     button(e, card, "ResumeButton", "RESUME", {0, 40}, {250, 70}, {0.5f, 0.5f}, green, menu, "Resume");
@@ -118,13 +127,6 @@ GameObject* buildHud(Engine& e) {
     card = failed->findChild("Card");
     button(e, card, "RestartButton", "TRY AGAIN", {0, 40}, {280, 70}, {0.5f, 0.5f}, amber, menu, "Restart");
     button(e, card, "MenuButton", "MENU", {0, 130}, {240, 62}, {0.5f, 0.5f}, slate, menu, "Menu");
-
-    GameObject* busy = e.createObject("LoadingDialog", hud);
-    busy->addComponent<RectTransform>()->fill();
-    panel(busy, {0, 0, 0, 0.35f}, 0);
-    GameObject* chip = rect(e, "Chip", busy, {0, 0}, {320, 90}, {0.5f, 0.5f});
-    panel(chip, cardColor, 18);
-    label(e, chip, "PAUSING...", 34, cream);
 
     menu->PausedDialog = paused;
     menu->SuccessDialog = success;
