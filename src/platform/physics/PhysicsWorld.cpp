@@ -37,7 +37,8 @@ struct PhysicsWorld::Entry {
     ShapeStore store;
     glm::vec3 shapeShift{0.0f};      // Static, Trigger: shape origin from the collider centre
     glm::mat4 placed{1.0f};          // Static, Trigger: the object matrix it was placed with
-    std::vector<PhysicsWorld::Link> chain; // Static, Trigger: the local poses that gave placed
+    std::vector<PhysicsWorld::Link> chain; // Static, Trigger: the local poses that gave placed;
+                                     // Body: the local poses when body and object last agreed
     glm::vec3 comOffset{0.0f};       // Body: centre of mass from the object origin, object axes
     Pose prev, cur;                  // Body: object poses after the last two steps
     Pose shown;                      // Body: the interpolated pose written for drawing
@@ -325,6 +326,7 @@ void PhysicsWorld::buildBody(RigidBody& rb, std::vector<Collider*> parts) {
     e->co = std::move(body);
     e->cur = e->prev = Pose{pos, rot};
     e->curLocal = Pose{e->object->transform().localPosition, e->object->transform().localRotation};
+    notePlacement(e->object, e->chain);
     rb.handle = e->co.get();
     addToWorld(*e);
     entries_.push_back(std::move(e));
@@ -452,6 +454,8 @@ void PhysicsWorld::follow(Entry& entry, bool beforeStep) {
         world_->updateSingleAabb(e->co.get());
         return;
     }
+    // Nothing above it or on it changed since body and object last agreed.
+    if (!e->chain.empty() && samePlacement(e->object, e->chain)) return;
     btRigidBody* b = e->body();
     const Transform& t = e->object->transform();
     // Drawn between steps (a sync from lateUpdate or the GUI): not a move by game code.
@@ -476,6 +480,7 @@ void PhysicsWorld::follow(Entry& entry, bool beforeStep) {
     e->cur = e->prev = now;
     e->curLocal = Pose{t.localPosition, t.localRotation};
     e->isShown = false;
+    notePlacement(e->object, e->chain);
 }
 
 // ---- stepping ----
@@ -505,6 +510,7 @@ void PhysicsWorld::writeBack() {
         t.setRotation(e->cur.rotation);
         e->cur = Pose{t.position(), t.rotation()}; // as read back, so followObjects sees no move
         e->curLocal = Pose{t.localPosition, t.localRotation};
+        notePlacement(e->object, e->chain);
     }
 }
 
