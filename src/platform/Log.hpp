@@ -32,7 +32,7 @@ public:
     static void setEcho(bool toStderr);           // echo every line to stderr (development)
     static void clearMemory();                    // tests: start with an empty log
 
-    static constexpr std::size_t maxKeptLines = 20000;
+    static constexpr std::size_t maxKeptLines = 5000; // bounded: a long run must not grow
 };
 
 } // namespace platform
