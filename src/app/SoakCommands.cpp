@@ -181,7 +181,8 @@ private:
         } else if (scene == "MainMenuScene") {
             if (!tapButton(e, "Play")) tapButton(e, "StoreBack");
         } else if (scene == "VehicleSelectScene") {
-            tapButton(e, "GoToLevelSelection");
+            // A locked truck on show: browse back towards one that is owned.
+            if (!tapButton(e, "GoToLevelSelection")) tapButton(e, "Prev_Vehicle");
         } else if (scene == "LevelSelectScene") {
             chooseLevel(e);
         } else if (scene == "game") {

@@ -6,6 +6,7 @@
 #include "scenes/menu/MenuArt.hpp"
 #include "scenes/menu/MenuStyle.hpp"
 #include "scenes/Trucks.hpp"
+#include "scenes/menu/OwnedTruckGate.hpp"
 #include "scenes/menu/TruckInfoPanel.hpp"
 
 #include <algorithm>
@@ -145,7 +146,10 @@ void shopUi(Engine& engine, SelectVehicleScriptNew* shop) {
     shop->BuyButton = &button(ui, "BuyButton", shop, "BuyThisItem", buy, at({0.5f, 1}, {0, -36}, {280, 100}))->gameObject();
     shop->BuyButton->setActive(false);
     ButtonStyle go{palette::green, "arrow_right", "CONTINUE", 34};
-    button(ui, "GoToLevelSelection", shop, "GoToLevelSelection", go, at({1, 1}, {-24, -24}, {320, 100}));
+    Button* goOn = button(ui, "GoToLevelSelection", shop, "GoToLevelSelection", go, at({1, 1}, {-24, -24}, {320, 100}));
+    auto* gate = goOn->gameObject().addComponent<menu::OwnedTruckGate>();
+    gate->shop = shop;
+    gate->button = goOn;
 }
 
 } // namespace

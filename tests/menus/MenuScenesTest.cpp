@@ -116,10 +116,14 @@ TEST_F(MenuScenes, ShopHoldsTheFourTrucksAndItsControls) {
     ASSERT_TRUE(w.press("Next_Vehicle"));
     EXPECT_TRUE(hasButton("BuyThisItem"));
     EXPECT_NE(w.engine.find("PriceTag2"), nullptr);
+    w.frame();
+    EXPECT_FALSE(hasButton("GoToLevelSelection")) << "a locked truck is bought before it is driven";
     ASSERT_TRUE(w.press("GetFreeCoins"));
     ASSERT_TRUE(w.press("BuyThisItem"));
     EXPECT_EQ(shop->Coins->text, "9970");
     EXPECT_EQ(PrefStore::readString("PlayerCar"), "Truck2");
+    w.frame();
+    EXPECT_TRUE(hasButton("GoToLevelSelection"));
 }
 
 TEST_F(MenuScenes, LevelMapHasEightButtonsUnderLocks) {
