@@ -178,6 +178,9 @@ void LevelScenery::buildTrees() {
     trunks->shape = ColliderShape::TriangleMesh;
     const float half = data_.terrain.size * 0.47f;
     const float clear = data_.road.width * 0.5f + 7;
+    const glm::vec3 start = road_->beside(startAlong, road_->laneOffset());
+    const glm::vec2 startClearing{start.x, start.z};
+    constexpr float startClearingRadius = 19.0f; // the orbit's radius (about 14 m) plus a crown
     int placed = 0;
     for (int tries = 0; placed < data_.trees && tries < data_.trees * 20; ++tries) {
         const float x = (unit(rng) * 2 - 1) * half, z = (unit(rng) * 2 - 1) * half;
@@ -187,6 +190,8 @@ void LevelScenery::buildTrees() {
         const float patch = 0.5f + 0.5f * std::sin(x * 0.013f + float(data_.terrain.seed)) * std::cos(z * 0.011f);
         const float nearRoad = d < roadDistanceCap ? 0.35f : 0.0f;
         if (unit(rng) > patch * 0.8f + nearRoad) continue;
+        // A clearing round the start, where the opening camera circles the truck.
+        if (glm::distance(glm::vec2(x, z), startClearing) < startClearingRadius) continue;
         bool onTrack = false;
         for (const CrossingSpec& cs : data_.crossings) {
             float side = 0;
