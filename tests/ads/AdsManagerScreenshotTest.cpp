@@ -3,7 +3,7 @@
 #include "ads/AdsFixture.hpp"
 #include "platform/Display.hpp"
 
-#include <stb/stb_image.h>
+#include "support/Picture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -18,14 +18,7 @@ namespace {
 const glm::vec3 paper{0.97f, 0.97f, 0.95f}, frame{0.22f, 0.25f, 0.30f}, accent{0.10f, 0.45f, 0.85f};
 const glm::vec3 cover{0.08f, 0.10f, 0.16f};
 
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<std::uint8_t> rgba;
-    glm::vec3 at(int x, int y) const {
-        const std::uint8_t* p = &rgba[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4];
-        return glm::vec3(p[0], p[1], p[2]) / 255.0f;
-    }
-};
+using testing_support::Picture;
 
 ::testing::AssertionResult near(const Picture& pic, int x, int y, glm::vec3 want) {
     const glm::vec3 got = pic.at(x, y);
@@ -60,13 +53,7 @@ protected:
         world.frame();
         std::string error;
         EXPECT_TRUE(display->screenshot(file.string(), error)) << error;
-        Picture pic;
-        int channels = 0;
-        std::uint8_t* data = stbi_load(file.string().c_str(), &pic.width, &pic.height, &channels, 4);
-        if (!data) return pic;
-        pic.rgba.assign(data, data + std::size_t(pic.width) * std::size_t(pic.height) * 4);
-        stbi_image_free(data);
-        return pic;
+        return Picture::load(file.string());
     }
     game::AdsManager& manager() {
         auto* o = game::createAdsManagerObject(world.engine);

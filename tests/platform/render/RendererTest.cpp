@@ -11,7 +11,7 @@
 #include "support/TestWorld.hpp"
 
 #include <SDL2/SDL.h>
-#include <stb/stb_image.h>
+#include "support/Picture.hpp"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
@@ -26,17 +26,7 @@ namespace m = platform::meshes;
 
 namespace {
 
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<std::uint8_t> rgba;
-    glm::vec3 at(int x, int y) const {
-        x = std::clamp(x, 0, width - 1);
-        y = std::clamp(y, 0, height - 1);
-        const std::uint8_t* p = &rgba[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4];
-        return glm::vec3(p[0], p[1], p[2]) / 255.0f;
-    }
-    glm::vec3 at(glm::vec2 p) const { return at(int(p.x), int(p.y)); }
-};
+using testing_support::Picture;
 
 float brightness(glm::vec3 c) { return (c.r + c.g + c.b) / 3.0f; }
 
@@ -94,13 +84,7 @@ protected:
         world.frame();
         std::string error;
         EXPECT_TRUE(display->screenshot(file.string(), error)) << error;
-        Picture pic;
-        int channels = 0;
-        std::uint8_t* data = stbi_load(file.string().c_str(), &pic.width, &pic.height, &channels, 4);
-        if (!data) return pic;
-        pic.rgba.assign(data, data + std::size_t(pic.width) * std::size_t(pic.height) * 4);
-        stbi_image_free(data);
-        return pic;
+        return Picture::load(file.string());
     }
 
     Camera* camera(glm::vec3 at, glm::vec3 target) {
