@@ -1,10 +1,8 @@
 #include "platform/Component.hpp"
 
+#include "platform/Assert.hpp"
 #include "platform/Engine.hpp"
 #include "platform/GameObject.hpp"
-
-#include <cassert>
-#include <cstdio>
 
 namespace platform {
 
@@ -44,12 +42,10 @@ bool Component::hasMethod(std::string_view method) const { return methodIndex(me
 
 void Component::invoke(std::string_view method, float seconds) {
     const int index = methodIndex(method);
-    if (index < 0 || !methods_[index].plain) {
-        std::fprintf(stderr, "invoke: no method '%.*s' registered on this component\n", int(method.size()),
-                     method.data());
-        assert(false && "invoke of an unregistered method; registerMethod it in the constructor");
-        return;
-    }
+    TH_ASSERT(index >= 0 && methods_[index].plain,
+              "invoke(\"" + std::string(method) + "\") on '" + name() +
+                  "': no method of that name taking no argument is registered; registerMethod(\"" +
+                  std::string(method) + "\", ...) it in the component's constructor");
     owner_->engine().schedule(*this, index, seconds);
 }
 

@@ -57,7 +57,7 @@ public:
 
     // Deferred call of a method registered under that name, after that many seconds of scaled
     // game time. Never cancelled; scheduling twice runs twice; dropped if this component is
-    // destroyed first. An unregistered name is a programmer error.
+    // destroyed first. An unregistered name is a programmer error (a failed check, in every build).
     // Takes no allocation: the name is looked up, not stored.
     void invoke(std::string_view method, float seconds);
     // Runs a registered method at once (button bindings, scripts). False when no such method.

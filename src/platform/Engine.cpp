@@ -1,11 +1,11 @@
 #include "platform/Engine.hpp"
 
+#include "platform/Assert.hpp"
 #include "platform/Gui.hpp"
 #include "platform/Input.hpp"
 #include "platform/Log.hpp"
 
 #include <algorithm>
-#include <cassert>
 #include <chrono>
 #include <cstdio>
 
@@ -45,7 +45,7 @@ Engine::~Engine() {
 }
 
 Engine& Engine::current() {
-    assert(current_ && "no engine is running; create a platform::Engine first");
+    TH_ASSERT(current_ != nullptr, "no engine is running; create a platform::Engine first");
     return *current_;
 }
 

@@ -1,9 +1,9 @@
 #include "platform/GameObject.hpp"
 
+#include "platform/Assert.hpp"
 #include "platform/Engine.hpp"
 
 #include <algorithm>
-#include <cassert>
 
 namespace platform {
 
@@ -31,7 +31,8 @@ void GameObject::refreshHierarchy(bool parentActive) {
 void GameObject::setParent(GameObject* newParent, bool keepWorld) {
     if (newParent == parent_) return;
     for (const GameObject* up = newParent; up; up = up->parent_)
-        assert(up != this && "setParent would make the object its own ancestor");
+        TH_ASSERT(up != this, "setParent would make '" + name + "' its own ancestor (parent '" + newParent->name +
+                                  "'); detach the new parent from under it first");
     glm::vec3 wp = transform_.position();
     glm::quat wr = transform_.rotation();
     if (parent_) std::erase(parent_->children_, this);

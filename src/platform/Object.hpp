@@ -1,6 +1,7 @@
 #pragma once
 // Base of everything the scene owns, and the handle type that notices when its target is gone.
-#include <cassert>
+#include "platform/Assert.hpp"
+
 #include <memory>
 #include <string>
 
@@ -27,7 +28,8 @@ private:
 };
 
 // A reference to a scene object or component that knows when its target has been destroyed
-// (for example by a scene load). Never dangles: get() returns nullptr once the target is gone.
+// (for example by a scene load). Never dangles: get() returns nullptr once the target is gone,
+// and -> or * on an empty or stale Ref is a failed check in every build, never a freed pointer.
 template <class T>
 class Ref {
 public:
@@ -43,7 +45,8 @@ public:
     explicit operator bool() const { return valid(); }
     T* get() const { return valid() ? ptr_ : nullptr; }
     T* operator->() const {
-        assert(valid() && "Ref used after its target was destroyed; test valid() first");
+        TH_ASSERT(ptr_ != nullptr, "Ref used while empty (never set, or reset); test valid() or use get() first");
+        TH_ASSERT(!alive_.expired(), "Ref used after its target was destroyed; test valid() or use get() first");
         return ptr_;
     }
     T& operator*() const { return *operator->(); }

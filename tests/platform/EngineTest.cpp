@@ -369,4 +369,46 @@ TEST_F(EngineTest, HugeTimeScaleDoesNotPileUpSteps) {
     EXPECT_LE(f->steps, 2) << "the backlog of a frame that could not keep up is dropped";
 }
 
+// Programmer errors are failed checks in every build, this one (NDEBUG) included: the
+// program stops with the place and a message that says what to do, never runs on with a
+// freed pointer or a broken tree.
+class EngineDeathTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        GTEST_FLAG_SET(death_test_style, "threadsafe"); // the engine may have started threads
+    }
+};
+
+TEST_F(EngineDeathTest, RefToADestroyedObjectAbortsWithAMessage) {
+    auto* o = w.make("Gone");
+    Ref<GameObject> object(o);
+    Ref<Recorder> component(o->addComponent<Recorder>());
+    w.engine.destroy(o);
+    w.frame();
+    ASSERT_FALSE(object.valid());
+    EXPECT_DEATH(object->setActive(false),
+                 R"re(Object\.hpp:[0-9]+: check failed: .*Ref used after its target was destroyed; test valid\(\))re");
+    EXPECT_DEATH((*component).call("Tick"), "Ref used after its target was destroyed");
+    EXPECT_DEATH(Ref<GameObject>()->setActive(false), "Ref used while empty");
+}
+
+TEST_F(EngineDeathTest, ParentCycleAbortsNamingTheObject) {
+    auto* root = w.make("Root");
+    auto* mid = w.make("Mid", root);
+    auto* leaf = w.make("Leaf", mid);
+    EXPECT_DEATH(root->setParent(leaf), R"re(setParent would make 'Root' its own ancestor \(parent 'Leaf'\))re");
+    EXPECT_DEATH(mid->setParent(mid), "'Mid' its own ancestor");
+    leaf->setParent(root); // moving up the same tree is no cycle
+    EXPECT_EQ(leaf->parent(), root);
+}
+
+TEST_F(EngineDeathTest, InvokeOfAnUnregisteredMethodAbortsNamingItAndTheFix) {
+    auto* r = w.make("Caller")->addComponent<Recorder>();
+    EXPECT_DEATH(r->invoke("Tock", 1.0f),
+                 R"re(invoke\("Tock"\) on 'Caller'.*registerMethod\("Tock", \.\.\.\) it in the component's constructor)re");
+    r->invoke("Tick", 0.0f);
+    EXPECT_EQ(w.engine.pendingDeferredCalls(), 1u);
+}
+
 } // namespace
