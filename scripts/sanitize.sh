@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the game and its tests with AddressSanitizer, UndefinedBehaviorSanitizer and
-# LeakSanitizer in build-asan and runs the whole test suite there. Every sanitizer report
+# LeakSanitizer in build-asan (a Debug build, so the assert()s of header libraries such as
+# GLM and Dear ImGui run too) and runs the whole test suite there. Every sanitizer report
 # fails the run, including those of the game binary that scenario tests start themselves:
 # reports go to files under build-asan/sanitizer-reports, and any file there is a failure.
 set -euo pipefail
@@ -8,7 +9,7 @@ cd "$(dirname "$0")/.."
 build="${SANITIZE_BUILD_DIR:-build-asan}"
 jobs="${SANITIZE_JOBS:-$(nproc)}"
 # Warnings are checked by the normal build; GCC warns falsely (maybe-uninitialized) under ASan.
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTH_SANITIZE=ON -DTH_WERROR=OFF >/dev/null
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTH_SANITIZE=ON -DTH_WERROR=OFF >/dev/null
 cmake --build "$build" -j "${BUILD_JOBS:-$(nproc)}"
 
 reports="$PWD/$build/sanitizer-reports"
