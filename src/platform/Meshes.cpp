@@ -67,11 +67,7 @@ struct Builder {
         }
         m.indices.insert(m.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
     }
-    // A triangle of a convex solid around `inside`: turned so it faces away from it.
-    void outward(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 inside, glm::vec4 col) {
-        if (glm::dot(glm::cross(b - a, c - a), (a + b + c) / 3.0f - inside) < 0) std::swap(b, c);
-        tri(a, b, c, col);
-    }
+    // A quad of a convex solid around `inside`: turned so it faces away from it.
     void outwardQuad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec3 inside, glm::vec4 col) {
         if (glm::dot(glm::cross(b - a, c - a) + glm::cross(c - a, d - a), (a + b + c + d) / 4.0f - inside) < 0)
             std::swap(b, d);

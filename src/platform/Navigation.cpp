@@ -204,16 +204,6 @@ bool NavMeshSurface::build() {
     return true;
 }
 
-bool NavMeshSurface::closestPoint(const glm::vec3& p, float reach, glm::vec3& onMesh) const {
-    if (!ready() || !std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return false;
-    const float ext[3] = {reach, reach + settings.agentHeight, reach};
-    dtPolyRef ref = 0;
-    float out[3];
-    if (dtStatusFailed(impl_->query->findNearestPoly(&p.x, ext, &impl_->filter, &ref, out)) || !ref) return false;
-    onMesh = {out[0], out[1], out[2]};
-    return true;
-}
-
 bool NavMeshSurface::findPath(const glm::vec3& from, const glm::vec3& to, std::vector<glm::vec3>& corners) const {
     corners.clear();
     if (!ready()) return false;

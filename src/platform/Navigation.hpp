@@ -39,8 +39,6 @@ public:
     // Corner points of the shortest path on the mesh, start and end included; false when
     // either end is off the mesh or no path joins them.
     bool findPath(const glm::vec3& from, const glm::vec3& to, std::vector<glm::vec3>& corners) const;
-    // The closest point on the mesh within `reach` metres; false when there is none.
-    bool closestPoint(const glm::vec3& p, float reach, glm::vec3& onMesh) const;
 
     static NavMeshSurface* active();
 

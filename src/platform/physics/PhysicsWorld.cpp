@@ -330,7 +330,6 @@ void PhysicsWorld::buildBody(RigidBody& rb, std::vector<Collider*> parts) {
     rb.handle = e->co.get();
     addToWorld(*e);
     entries_.push_back(std::move(e));
-    ++generation_;
 }
 
 namespace {
@@ -512,11 +511,6 @@ void PhysicsWorld::writeBack() {
         e->curLocal = Pose{t.localPosition, t.localRotation};
         notePlacement(e->object, e->chain);
     }
-}
-
-bool PhysicsWorld::touching(const GameObject& a, const GameObject& b) const {
-    const Pair key = &a < &b ? Pair{&a, &b} : Pair{&b, &a};
-    return std::binary_search(touching_.begin(), touching_.end(), key);
 }
 
 void PhysicsWorld::dispatchContacts(float dt) {
@@ -769,7 +763,6 @@ void PhysicsWorld::setKinematic(RigidBody& rb, bool on) {
     addToWorld(*e);
     // It stops where it is (also where it is drawn).
     e->prev = e->cur;
-    ++generation_;
 }
 
 void PhysicsWorld::teleport(RigidBody& rb, const glm::vec3& position, const glm::quat& rotation) {

@@ -41,8 +41,6 @@ public:
     void sync();
     // The Bullet body of a simulated RigidBody (after sync), or nullptr.
     btRigidBody* bodyOf(const RigidBody& body);
-    // Bumped whenever any Bullet body is rebuilt: holders of btRigidBody pointers recheck.
-    std::uint64_t generation() const { return generation_; }
     btDiscreteDynamicsWorld& world() { return *world_; }
     void setKinematic(RigidBody& body, bool on);
     void teleport(RigidBody& body, const glm::vec3& position, const glm::quat& rotation);
@@ -51,8 +49,6 @@ public:
     std::uint64_t steps() const { return steps_; }
     // Whether this cargo body is held to its carrier.
     bool riding(const RigidBody& body);
-    // Whether the two objects' solids touch at the end of the last step.
-    bool touching(const GameObject& a, const GameObject& b) const;
 
     // The scene object a Bullet collision object belongs to.
     static GameObject* objectOf(const btCollisionObject* co);
@@ -102,7 +98,6 @@ private:
     std::vector<Collider*> colliders_;   // enabled and active
     std::vector<std::unique_ptr<Entry>> entries_;
     bool dirty_ = false;
-    std::uint64_t generation_ = 1;
     std::uint64_t steps_ = 0;
 
     using Pair = std::pair<const GameObject*, const GameObject*>;
