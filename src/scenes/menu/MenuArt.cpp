@@ -102,7 +102,7 @@ void landscape(Raster& r, bool withRoad) {
     r.fill(polygon({{W * 0.47f, H * 0.64f}, {W * 0.53f, H * 0.64f}, {W * 0.86f, H}, {W * 0.14f, H}}), rgb(0x55565c));
     for (int k = 0; k < 5; ++k) {
         const float t0 = float(k) / 5.0f + 0.04f, t1 = t0 + 0.1f;
-        auto at = [&](float t) { return glm::vec2(W * 0.5f, H * 0.64f + t * t * H * 0.36f + t * 0.0f); };
+        auto at = [&](float t) { return glm::vec2(W * 0.5f, H * 0.64f + t * t * H * 0.36f); };
         r.fill(segment(at(t0), at(t1), 2.0f + t1 * 8.0f), rgb(0xf2e7b0));
     }
 }

@@ -114,11 +114,6 @@ Sdf arc(glm::vec2 c, float r, float thickness, float from, float to) {
     }, c - out, c + out);
 }
 
-Sdf unite(Sdf a, Sdf b) {
-    const glm::vec2 lo = glm::min(a.lo, b.lo), hi = glm::max(a.hi, b.hi);
-    return bounded([=](glm::vec2 p) { return std::min(a(p), b(p)); }, lo, hi);
-}
-
 Sdf subtract(Sdf a, Sdf b) {
     const glm::vec2 lo = a.lo, hi = a.hi;
     return bounded([=](glm::vec2 p) { return std::max(a(p), -b(p)); }, lo, hi);

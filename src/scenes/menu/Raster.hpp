@@ -43,7 +43,6 @@ Sdf segment(glm::vec2 a, glm::vec2 b, float thickness);
 Sdf polygon(std::vector<glm::vec2> points);
 // Part of a ring between two angles (radians, 0 = +x, growing clockwise on screen).
 Sdf arc(glm::vec2 c, float r, float thickness, float fromAngle, float toAngle);
-Sdf unite(Sdf a, Sdf b);
 Sdf subtract(Sdf a, Sdf b);
 Sdf everywhere();
 
