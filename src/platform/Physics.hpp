@@ -62,14 +62,13 @@ public:
     // True while this cargo is held to the body it rests on.
     bool riding() const;
 
-    void* handle = nullptr; // the physics system's body (opaque to the game)
-
     void onEnable() override;
     void onDisable() override;
     void onDestroy() override;
 
 private:
     friend class PhysicsWorld;
+    void* handle_ = nullptr; // the physics system's body
     bool kinematic_ = false;
     glm::vec3 pendingVelocity_{0.0f}, pendingAngular_{0.0f}; // set before the body exists
 };
@@ -92,11 +91,13 @@ public:
     std::vector<float> heights;
     bool isTrigger = false;
 
-    void* handle = nullptr; // the physics system's collision object for bodyless colliders
-
     void onEnable() override;
     void onDisable() override;
     void onDestroy() override;
+
+private:
+    friend class PhysicsWorld;
+    void* handle_ = nullptr; // the physics system's collision object for bodyless colliders
 };
 
 struct RaycastHit {

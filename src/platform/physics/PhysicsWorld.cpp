@@ -172,7 +172,7 @@ void PhysicsWorld::bodyChanged(RigidBody& rb, bool active) {
             }
             retire(*e);
         }
-    rb.handle = nullptr;
+    rb.handle_ = nullptr;
 }
 
 void PhysicsWorld::colliderChanged(Collider& c, bool active) {
@@ -186,7 +186,7 @@ void PhysicsWorld::colliderChanged(Collider& c, bool active) {
         if (e->collider == &c) retire(*e);
         if (std::erase(e->parts, &c)) e->stale = true;
     }
-    c.handle = nullptr;
+    c.handle_ = nullptr;
 }
 
 RigidBody* PhysicsWorld::ownerBody(const Collider& c) const {
@@ -199,8 +199,8 @@ RigidBody* PhysicsWorld::ownerBody(const Collider& c) const {
 
 PhysicsWorld::Entry* PhysicsWorld::entryOf(const RigidBody& rb) const {
     // The built body points back at its entry: no walk over every collider in the level.
-    if (rb.handle) {
-        auto* e = static_cast<Entry*>(static_cast<btCollisionObject*>(rb.handle)->getUserPointer());
+    if (rb.handle_) {
+        auto* e = static_cast<Entry*>(static_cast<btCollisionObject*>(rb.handle_)->getUserPointer());
         if (e && e->rb == &rb && !e->dead) return e;
     }
     for (auto& e : entries_)
@@ -228,8 +228,8 @@ void PhysicsWorld::remove(Entry& e) {
     }
     unseatLoadOf(e);
     if (e.co) world_->removeCollisionObject(e.co.get());
-    if (e.rb) e.rb->handle = nullptr;
-    if (e.collider) e.collider->handle = nullptr;
+    if (e.rb) e.rb->handle_ = nullptr;
+    if (e.collider) e.collider->handle_ = nullptr;
     e.co.reset();
 }
 
@@ -327,7 +327,7 @@ void PhysicsWorld::buildBody(RigidBody& rb, std::vector<Collider*> parts) {
     e->cur = e->prev = Pose{pos, rot};
     e->curLocal = Pose{e->object->transform().localPosition, e->object->transform().localRotation};
     notePlacement(e->object, e->chain);
-    rb.handle = e->co.get();
+    rb.handle_ = e->co.get();
     addToWorld(*e);
     entries_.push_back(std::move(e));
 }
@@ -369,7 +369,7 @@ void PhysicsWorld::buildLoose(Collider& c) {
         info.m_restitution = 0.05f;
         e->co = std::make_unique<btRigidBody>(info);
     }
-    c.handle = e->co.get();
+    c.handle_ = e->co.get();
     addToWorld(*e);
     entries_.push_back(std::move(e));
 }
