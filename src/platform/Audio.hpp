@@ -1,7 +1,7 @@
 #pragma once
 // Audio sources and clips, the global listener pause with a per-source exemption, and the
 // device behind them (SDL_mixer in windowed runs, a silent device headless or when no
-// audio device opens). Clips are synthesized at start-up and found by name.
+// audio device opens). Clips are found by name; the synthesized ones are made on first lookup.
 #include "platform/Component.hpp"
 
 #include <cstdint>
@@ -43,7 +43,7 @@ public:
     static void registerClip(ClipRef clip);
     // nullptr when unknown. The game's synthesized clips ("engine", "horn", "click",
     // "menu_music", "game_music", "log_thud", "crash", "success", "fail") are always there:
-    // installAudio makes them, and the first lookup does when nothing installed audio.
+    // the first lookup of each makes it.
     static ClipRef clip(const std::string& name);
     // The global listener pause (AudioListener.pause). Sources that ignore it play on.
     static bool listenerPaused();

@@ -9,7 +9,8 @@ class Engine;
 
 // Bullet physics: rigid bodies, colliders, triggers, vehicles.
 void installPhysics(Engine& engine);
-// Audio device (SDL_mixer unless silent) and the synthesized clips.
+// Audio device (SDL_mixer unless silent) and the system that holds the sound while the
+// engine is suspended. Makes no clips: each is made when first asked for.
 void installAudio(Engine& engine, bool silent);
 // The simulated ad network behind AdSdk. settings as for --ads; false and an error text
 // when they are out of range.

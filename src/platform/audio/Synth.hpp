@@ -1,5 +1,5 @@
 #pragma once
-// Small building blocks for the sounds synthesized at start-up: oscillators read from
+// Small building blocks for the synthesized sounds: oscillators read from
 // band-limited wave tables, envelopes, noise, filters and a circular mix buffer whose note
 // tails wrap around, so that music and the engine loop repeat without a seam. Everything
 // works on float samples in [-1, 1] and is cheap enough to render every clip in a few ms.
