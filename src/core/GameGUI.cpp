@@ -9,6 +9,7 @@
 #include "platform/PrefStore.hpp"
 #include "platform/Services.hpp"
 #include "platform/VehiclePhysics.hpp"
+#include "scenes/SceneIndex.hpp"
 
 #include <cmath>
 
@@ -248,7 +249,7 @@ void GameGUI::busyAndLoad(int sceneIndex) {
 }
 
 void GameGUI::OnRestartButton() { busyAndLoad(SceneManager::activeSceneIndex()); }
-void GameGUI::OnMenuButton() { busyAndLoad(1); }
-void GameGUI::OnNextButton() { busyAndLoad(2); }
+void GameGUI::OnMenuButton() { busyAndLoad(scenes::mainMenu); }
+void GameGUI::OnNextButton() { busyAndLoad(scenes::vehicleSelect); }
 
 } // namespace game

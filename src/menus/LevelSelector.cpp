@@ -6,6 +6,7 @@
 #include "platform/Log.hpp"
 #include "platform/PrefStore.hpp"
 #include "platform/Services.hpp"
+#include "scenes/SceneIndex.hpp"
 
 namespace game {
 using namespace platform;
@@ -46,10 +47,10 @@ void LevelSelector::ShowAd() { AdsManager::instance->ShowInterstitialAD(); }
 
 void LevelSelector::LoadLevelDelay() {
     Debug::log("Loading after Delay...");
-    SceneManager::loadScene(4);
+    SceneManager::loadScene(scenes::gameplay);
 }
 
-void LevelSelector::BackToMenu() { SceneManager::loadSceneAsync(2); }
+void LevelSelector::BackToMenu() { SceneManager::loadSceneAsync(scenes::vehicleSelect); }
 
 void LevelSelector::ShowLoadingLevels() {
     BusyIndicator::setStyle(BusyIndicator::Style::Large);

@@ -11,6 +11,7 @@
 #include "platform/Log.hpp"
 #include "platform/PrefStore.hpp"
 #include "platform/Services.hpp"
+#include "scenes/SceneIndex.hpp"
 
 namespace game {
 using namespace platform;
@@ -69,7 +70,7 @@ void MainMenuCanvasScript::closeExitBox() {
 
 void MainMenuCanvasScript::Play() {
     setShown(LoadingScreen, true);
-    SceneManager::loadSceneAsync(2);
+    SceneManager::loadSceneAsync(scenes::vehicleSelect);
 }
 
 void MainMenuCanvasScript::Sound() {

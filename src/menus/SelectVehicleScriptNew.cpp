@@ -6,6 +6,7 @@
 #include "platform/Engine.hpp"
 #include "platform/Log.hpp"
 #include "platform/PrefStore.hpp"
+#include "scenes/SceneIndex.hpp"
 
 #include <string>
 
@@ -88,12 +89,12 @@ void SelectVehicleScriptNew::BuyThisItem() {
 
 void SelectVehicleScriptNew::GoToLevelSelection() {
     writePlayerCar();
-    SceneManager::loadSceneAsync(3);
+    SceneManager::loadSceneAsync(scenes::levelSelect);
 }
 
 void SelectVehicleScriptNew::GoBackToMenu() {
     if (owned(CurrentVehicle)) writePlayerCar();
-    SceneManager::loadSceneAsync(1);
+    SceneManager::loadSceneAsync(scenes::mainMenu);
 }
 
 void SelectVehicleScriptNew::ResetAll() {

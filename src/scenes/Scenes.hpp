@@ -1,13 +1,13 @@
 #pragma once
 // The five scenes of the game, in build order, and the objects that start-up needs.
 #include "platform/Engine.hpp"
+#include "scenes/SceneIndex.hpp"
 
 #include <vector>
 
 namespace game {
 
-// Build list: SplashScene (0), MainMenuScene (1), VehicleSelectScene (2),
-// LevelSelectScene (3), "game" (4).
+// Build list: the five scenes at their indices in scenes:: (SceneIndex.hpp).
 std::vector<platform::SceneInfo> buildList();
 
 void buildSplashScene(platform::Engine& engine);

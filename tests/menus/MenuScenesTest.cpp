@@ -24,7 +24,7 @@ struct MenuScenes : ::testing::Test {
     testing_support::TestWorld w;
     void SetUp() override {
         auto list = buildList();
-        list[4].build = [](Engine& e) { e.createObject("GameStandIn"); }; // the level is not under test here
+        list[scenes::gameplay].build = [](Engine& e) { e.createObject("GameStandIn"); }; // the level is not under test here
         w.engine.setBuildList(list);
         createAdsManagerObject(w.engine); // as --start-scene does; the splash builds its own
     }
