@@ -10,6 +10,8 @@
 #include "platform/Display.hpp"
 #include "platform/Engine.hpp"
 #include "platform/Meshes.hpp"
+#include "scenes/content/PropMeshes.hpp"
+#include "scenes/content/VehicleMeshes.hpp"
 #include "platform/Rendering.hpp"
 #include "platform/Ui.hpp"
 
@@ -28,6 +30,7 @@
 
 using namespace platform;
 namespace m = platform::meshes;
+namespace content = game::content;
 
 namespace {
 
@@ -73,7 +76,7 @@ glm::vec3 roadPoint(const std::vector<m::RoadSample>& s, float d) {
 }
 
 GameObject* addTruck(Engine& e, int variant, const m::RoadSample& at, bool loaded) {
-    const m::TruckParts t = m::truck(variant);
+    const content::TruckParts t = content::truck(variant);
     GameObject* root = e.createObject("Truck" + std::to_string(variant + 1));
     root->transform().localPosition = at.position + at.right * 2.0f;
     root->transform().lookAt(root->transform().localPosition + at.tangent);
@@ -81,13 +84,13 @@ GameObject* addTruck(Engine& e, int variant, const m::RoadSample& at, bool loade
     const MeshRef wheel = m::share(t.wheel);
     for (const glm::vec3& w : t.wheelPositions) place(e, "Wheel", wheel, w, 0, root);
     if (loaded) {
-        const MeshRef log = m::share(m::log(t.bedSize.y - 0.2f, 0.28f));
+        const MeshRef log = m::share(content::log(t.bedSize.y - 0.2f, 0.28f));
         for (int i = 0; i < 10; ++i) {
             const float x = (float(i % 4) - 1.5f) * 0.58f + (i >= 4 ? 0.29f : 0.0f) * float((i / 4) % 2);
             const float y = 0.28f + 0.5f * float(i / 4);
             place(e, "wood", log, t.bedCenter + glm::vec3(std::clamp(x, -0.9f, 0.9f), y, 0), 0, root);
         }
-        const MeshRef stake = m::share(m::stake(t.stakeHeight));
+        const MeshRef stake = m::share(content::stake(t.stakeHeight));
         for (const glm::vec3& p : t.stakePositions) place(e, "Stake", stake, p, 0, root);
     }
     return root;
@@ -111,8 +114,8 @@ void buildLevel(Bench& b) {
     GameObject* roadObject = e.createObject("Road");
     for (auto& piece : m::roadPieces(b.road)) place(e, "RoadPiece", m::share(std::move(piece)), {0, 0, 0}, 0, roadObject, false);
 
-    const MeshRef trees[] = {m::share(m::pineTree(11, 1)), m::share(m::pineTree(14, 2)),
-                             m::share(m::broadleafTree(9, 3)), m::share(m::broadleafTree(12, 4))};
+    const MeshRef trees[] = {m::share(content::pineTree(11, 1)), m::share(content::pineTree(14, 2)),
+                             m::share(content::broadleafTree(9, 3)), m::share(content::broadleafTree(12, 4))};
     for (int placed = 0; placed < 2000;) {
         const glm::vec3 p(uni(-145, 145), 0, uni(-545, 545));
         float nearest = 1e9f;
@@ -123,7 +126,7 @@ void buildLevel(Bench& b) {
         r->transform().localScale = glm::vec3(uni(0.8f, 1.25f));
         ++placed;
     }
-    const MeshRef post = m::share(m::roadPost());
+    const MeshRef post = m::share(content::roadPost());
     for (float d = 0; d < m::splineLength(b.road); d += 25.0f) {
         const auto& s = b.road[std::min(b.road.size() - 1, std::size_t(d / 2.0f))];
         for (float side : {-1.0f, 1.0f}) {
@@ -131,11 +134,11 @@ void buildLevel(Bench& b) {
             place(e, "Post", post, {p.x, field.heightAt(p.x, p.z), p.z}, 0);
         }
     }
-    place(e, "Finish", m::share(m::finishArch(12)), b.road.back().position, 0);
+    place(e, "Finish", m::share(content::finishArch(12)), b.road.back().position, 0);
 
     for (int v = 0; v < 4; ++v) addTruck(e, v, b.road[std::size_t(10 + v * 60)], v == 0);
     std::vector<MeshRef> cars;
-    for (int i = 0; i < 8; ++i) cars.push_back(m::share(m::car(i % m::carVariants, m::carPaint(i))));
+    for (int i = 0; i < 8; ++i) cars.push_back(m::share(content::car(i % content::carVariants, content::carPaint(i))));
     for (int i = 0; i < 16; ++i) {
         const auto& s = b.road[std::size_t(40 + i * 28)];
         const float side = i % 2 ? 1.0f : -1.0f;

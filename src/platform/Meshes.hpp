@@ -1,17 +1,18 @@
 #pragma once
-// The game's procedural art: primitives and low-poly builders for terrain, roads, trucks,
-// logs, traffic, trees and props. Everything is CPU data (no GPU needed, so scene builders
-// and headless tests can call it), flat-shaded, coloured per vertex.
+// Procedural mesh library: primitives and low-poly builders for terrain and roads. Everything
+// is CPU data (no GPU needed, so scene builders and headless tests can call it), flat-shaded,
+// coloured per vertex. Scenes build their own models from these and from MeshBuilder.
 //
-// Axes: +x right, +y up, +z forward (the way a truck faces). Lengths in metres.
+// Axes: +x right, +y up, +z forward (the way a vehicle faces). Lengths in metres.
 // Faces wind counter-clockwise seen from outside (the right-handed cross product of the
 // first two edges points outwards).
 //
 // Instancing: the renderer draws every renderer that shares one MeshRef and one
 // MaterialRef in a single call, so build a mesh once and share it (2,000 trees cost
-// a handful of draw calls when they use three or four tree meshes).
+// a handful of draw calls when they use three or four meshes).
 #include "platform/Rendering.hpp"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -27,15 +28,6 @@ inline constexpr glm::vec4 gravel{0.55f, 0.50f, 0.42f, 1.0f};
 inline constexpr glm::vec4 grass{0.35f, 0.58f, 0.25f, 1.0f};
 inline constexpr glm::vec4 dirt{0.50f, 0.40f, 0.28f, 1.0f};
 inline constexpr glm::vec4 rock{0.52f, 0.52f, 0.50f, 1.0f};
-inline constexpr glm::vec4 bark{0.42f, 0.28f, 0.16f, 1.0f};
-inline constexpr glm::vec4 wood{0.82f, 0.66f, 0.44f, 1.0f};
-inline constexpr glm::vec4 pine{0.16f, 0.40f, 0.22f, 1.0f};
-inline constexpr glm::vec4 leaves{0.30f, 0.55f, 0.20f, 1.0f};
-inline constexpr glm::vec4 tyre{0.10f, 0.10f, 0.11f, 1.0f};
-inline constexpr glm::vec4 rim{0.70f, 0.70f, 0.72f, 1.0f};
-inline constexpr glm::vec4 glass{0.25f, 0.35f, 0.45f, 1.0f};
-inline constexpr glm::vec4 steel{0.35f, 0.36f, 0.38f, 1.0f};
-inline constexpr glm::vec4 red{0.80f, 0.12f, 0.10f, 1.0f};
 } // namespace colors
 
 // Wraps built data for renderers (bounds computed). Share the result between renderers.
@@ -45,12 +37,24 @@ MeshRef share(Mesh mesh);
 Mesh box(glm::vec3 size, glm::vec4 color = colors::white);
 // Axis along +y, from y = -height/2 to +height/2, closed ends.
 Mesh cylinder(float radius, float height, int segments = 12, glm::vec4 color = colors::white);
-// Base disc at y = 0, apex at y = height, closed base.
-Mesh cone(float radius, float height, int segments = 10, glm::vec4 color = colors::white);
+// Base disc at y = 0, apex at y = height; the base is closed unless said otherwise.
+Mesh cone(float radius, float height, int segments = 10, glm::vec4 color = colors::white, bool closedBase = true);
 // In the xz plane at y = 0, facing +y. uvs span 0..1.
 Mesh plane(glm::vec2 size, glm::vec4 color = colors::white);
 // Icosphere: detail 0 = 20 faces, 1 = 80, 2 = 320.
 Mesh sphere(float radius, int detail = 1, glm::vec4 color = colors::white);
+// Eight corners: bottom -x-z, +x-z, +x+z, -x+z, then the top in the same order; a convex
+// solid, its faces turned outwards.
+Mesh hexahedron(const std::array<glm::vec3, 8>& corners, glm::vec4 color);
+// A box whose top face is shorter than its bottom: topFront/topBack are how far the top's
+// front and back edges come in from the bottom's (a sloped windscreen or bonnet), topNarrow
+// how far its sides come in.
+Mesh wedge(glm::vec3 size, float topFront, float topBack, glm::vec4 color, float topNarrow = 0.0f);
+// The unit icosphere with shared vertices and no colours, faces turned outwards: to be
+// shaped vertex by vertex, then made drawable with flatShaded.
+Mesh icosphere(int detail);
+// Unshares the vertices of a shaped solid, one colour and flat normals, bounds computed.
+Mesh flatShaded(Mesh shared, glm::vec4 color);
 
 // ---- terrain ----
 // cols x rows heights (x by z), cellSize apart, centred on the origin, the same layout as
@@ -80,7 +84,7 @@ glm::vec4 defaultTerrainColor(glm::vec3 position, glm::vec3 normal);
 Mesh terrain(const Heightfield& field, const TerrainColoring& coloring = defaultTerrainColor);
 // The same terrain cut into square pieces of chunkCells cells, all in the field's frame (put
 // every piece on the terrain object): the renderer skips the pieces out of view, so a big
-// level costs only what the camera sees.
+// terrain costs only what the camera sees.
 std::vector<Mesh> terrainChunks(const Heightfield& field, int chunkCells = 24,
                                 const TerrainColoring& coloring = defaultTerrainColor);
 
@@ -123,52 +127,5 @@ std::vector<Mesh> roadPieces(const std::vector<RoadSample>& samples, const RoadS
 // fieldOrigin is the terrain object's world position.
 void flattenUnderRoad(Heightfield& field, glm::vec3 fieldOrigin, const std::vector<RoadSample>& samples,
                       float halfWidth, float blend, float below = 0.05f);
-
-// ---- vehicles ----
-// A truck of one of four variants (0..3; others wrap): the body (chassis, cab, bed), one
-// wheel (its axis along x, centred on the origin) drawn at each wheel position, and where
-// the load goes. The origin is on the ground, midway between the front and rear axles.
-struct TruckParts {
-    Mesh body;
-    Mesh wheel;
-    std::vector<glm::vec3> wheelPositions; // wheel centres, front axle first, left before right
-    std::vector<bool> wheelSteers;         // true for steered (front) wheels
-    float wheelRadius = 0.5f, wheelWidth = 0.35f;
-    glm::vec3 bedCenter{0.0f};   // the top of the bed floor where logs rest, at its centre
-    glm::vec2 bedSize{2.0f, 5.0f}; // x width, z length
-    std::vector<glm::vec3> stakePositions; // feet of the stakes along the bed's sides
-    float stakeHeight = 1.2f;
-    glm::vec3 chassisSize{2.2f, 1.0f, 7.0f};   // a box collider for the body
-    glm::vec3 chassisCenter{0.0f, 1.2f, 0.0f};
-    glm::vec4 paint{1.0f};
-    float massKg = 9000.0f;
-};
-TruckParts truck(int variant);
-inline constexpr int truckVariants = 4;
-
-// Traffic cars, wheels included (scenery vehicles do not spin them). Variants 0..3
-// (sedan, hatchback, van, pickup); the colour picks the paint.
-Mesh car(int variant, glm::vec4 paint);
-glm::vec4 carPaint(int index); // a pleasant paint from a small list, wrapping
-inline constexpr int carVariants = 4;
-
-// ---- load ----
-// A log along z, centred on the origin: bark sides, pale cut ends.
-Mesh log(float length, float radius, int segments = 8);
-// A vertical stake, foot at the origin.
-Mesh stake(float height, float thickness = 0.12f);
-
-// ---- scenery ----
-// Trees stand on the origin. seed varies the shape a little; share a few variants.
-Mesh pineTree(float height, std::uint32_t seed = 0);
-Mesh broadleafTree(float height, std::uint32_t seed = 0);
-Mesh rock(float size, std::uint32_t seed = 0);
-// A white road-edge post with a red reflector, foot at the origin, 1.1 m tall.
-Mesh roadPost();
-enum class SignKind { CurveLeft, CurveRight, Warning, Stop, Finish };
-// A sign on a pole, foot at the origin, facing -z (towards a driver coming along +z).
-Mesh roadSign(SignKind kind);
-// Two pillars and a chequered banner spanning `width` across x, foot on the origin.
-Mesh finishArch(float width, float height = 5.0f);
 
 } // namespace platform::meshes

@@ -5,6 +5,8 @@
 #include "scenes/level/TruckLoad.hpp"
 #include "platform/Audio.hpp"
 #include "platform/Meshes.hpp"
+#include "scenes/content/PropMeshes.hpp"
+#include "scenes/content/VehicleMeshes.hpp"
 #include "platform/Physics.hpp"
 #include "platform/VehiclePhysics.hpp"
 
@@ -36,7 +38,7 @@ MeshRenderer* addRenderer(GameObject* o, MeshRef m) {
 }
 
 // Logs in two layers nested in each other's gaps, as they are stacked on a timber truck.
-std::vector<glm::vec3> loadLayout(const mesh::TruckParts& p) {
+std::vector<glm::vec3> loadLayout(const content::TruckParts& p) {
     std::vector<glm::vec3> out;
     const float pitch = logRadius * 2 + 0.02f;
     const int bottom = std::max(2, int((p.bedSize.x - 0.16f) / pitch));
@@ -50,18 +52,18 @@ std::vector<glm::vec3> loadLayout(const mesh::TruckParts& p) {
 }
 
 struct Shared {
-    std::array<mesh::TruckParts, truckCount> parts;
+    std::array<content::TruckParts, truckCount> parts;
     std::array<MeshRef, truckCount> body, wheel;
     MeshRef stake;
     std::array<MeshRef, truckCount> log;
     std::array<std::vector<glm::vec3>, truckCount> logHull;
     Shared() {
-        stake = mesh::share(mesh::stake(stakeHeight));
+        stake = mesh::share(content::stake(stakeHeight));
         for (int i = 0; i < truckCount; ++i) {
-            parts[i] = mesh::truck(i);
+            parts[i] = content::truck(i);
             body[i] = mesh::share(parts[i].body);
             wheel[i] = mesh::share(parts[i].wheel);
-            const Mesh lm = mesh::log(parts[i].bedSize.y - 0.15f, logRadius, 8);
+            const Mesh lm = content::log(parts[i].bedSize.y - 0.15f, logRadius, 8);
             for (const glm::vec3& v : lm.positions)
                 if (std::none_of(logHull[i].begin(), logHull[i].end(), [&](const glm::vec3& q) { return glm::distance(q, v) < 1e-3f; }))
                     logHull[i].push_back(v);
@@ -77,7 +79,7 @@ const Shared& shared() {
 
 GameObject* buildModel(Engine& engine, int index, GameObject* parent, bool withLogs) {
     const Shared& s = shared();
-    const mesh::TruckParts& p = s.parts[std::size_t(index)];
+    const content::TruckParts& p = s.parts[std::size_t(index)];
     GameObject* truck = engine.createObject(truckName(index), parent);
     addRenderer(engine.createObject("Body", truck), s.body[std::size_t(index)]);
     for (std::size_t w = 0; w < p.wheelPositions.size(); ++w) {
@@ -113,7 +115,7 @@ Collider* addBox(GameObject* o, glm::vec3 size, glm::vec3 center) {
 
 // The solid shape of the truck: frame and bed floor, cab, headboard and stakes, each a box
 // of the truck's compound body. The wheels are rays of the vehicle physics.
-void addTruckColliders(GameObject* truck, const mesh::TruckParts& p) {
+void addTruckColliders(GameObject* truck, const content::TruckParts& p) {
     const Mesh& b = p.body;
     const float bedTop = p.bedCenter.y, bedFront = p.bedCenter.z + p.bedSize.y * 0.5f;
     const float bottom = p.wheelRadius * 0.9f;
@@ -131,7 +133,7 @@ void addTruckColliders(GameObject* truck, const mesh::TruckParts& p) {
         addBox(truck, {0.12f, stakeHeight, p.bedSize.y}, {side * (p.bedSize.x * 0.5f - 0.06f), bedTop + stakeHeight * 0.5f, p.bedCenter.z});
 }
 
-void addVehicle(GameObject* truck, const mesh::TruckParts& p) {
+void addVehicle(GameObject* truck, const content::TruckParts& p) {
     auto* body = truck->addComponent<RigidBody>();
     const float logMass = logDensity * glm::pi<float>() * logRadius * logRadius * p.bedSize.y;
     body->mass = p.massKg;
@@ -162,7 +164,7 @@ void addVehicle(GameObject* truck, const mesh::TruckParts& p) {
 
 void addLoad(Engine& engine, GameObject* truck, int index) {
     const Shared& s = shared();
-    const mesh::TruckParts& p = s.parts[std::size_t(index)];
+    const content::TruckParts& p = s.parts[std::size_t(index)];
     auto* load = truck->addComponent<TruckLoad>();
     load->bedCenter = p.bedCenter;
     load->bedSize = p.bedSize;

@@ -2,6 +2,7 @@
 
 #include "menus/SelectVehicleScriptNew.hpp"
 #include "platform/Meshes.hpp"
+#include "scenes/content/PropMeshes.hpp"
 #include "platform/Rendering.hpp"
 #include "scenes/menu/MenuArt.hpp"
 #include "scenes/menu/MenuStyle.hpp"
@@ -58,8 +59,8 @@ void yard(Engine& engine) {
     // A ring of forest behind the stand, open towards the camera.
     std::vector<MeshRef> pines, broad;
     for (std::uint32_t s = 0; s < 3; ++s) {
-        pines.push_back(meshes::share(meshes::pineTree(9.0f + float(s) * 2.0f, s)));
-        broad.push_back(meshes::share(meshes::broadleafTree(7.0f + float(s), s)));
+        pines.push_back(meshes::share(content::pineTree(9.0f + float(s) * 2.0f, s)));
+        broad.push_back(meshes::share(content::broadleafTree(7.0f + float(s), s)));
     }
     for (int i = 0; i < 60; ++i) {
         const float a = float(i) / 60.0f * 6.2832f;
@@ -68,7 +69,7 @@ void yard(Engine& engine) {
         if (p.z > 4.0f && std::abs(p.x) < 20.0f) continue; // keep the view open
         solid(engine, "Tree" + std::to_string(i), i % 3 ? pines[std::size_t(i % 3)] : broad[std::size_t(i % 3)], p);
     }
-    auto pileLog = meshes::share(meshes::log(6.0f, 0.35f));
+    auto pileLog = meshes::share(content::log(6.0f, 0.35f));
     for (int k = 0; k < 6; ++k) {
         const int row = k < 3 ? 0 : (k < 5 ? 1 : 2);
         const int col = k < 3 ? k : (k < 5 ? k - 3 : 0);
@@ -76,7 +77,7 @@ void yard(Engine& engine) {
                         {-11.0f + (float(col) + float(row) * 0.5f) * 0.72f, 0.35f + float(row) * 0.62f, -4.0f});
         l->gameObject().transform().rotate({0, 1, 0}, 70.0f);
     }
-    auto rock = meshes::share(meshes::rock(1.6f, 3));
+    auto rock = meshes::share(content::rock(1.6f, 3));
     solid(engine, "Rock1", rock, {9.5f, 0, -3.0f});
     solid(engine, "Rock2", rock, {11.0f, 0, 1.5f})->gameObject().transform().localScale = glm::vec3(0.6f);
 

@@ -9,6 +9,8 @@
 #include "platform/Audio.hpp"
 #include "platform/Log.hpp"
 #include "platform/Meshes.hpp"
+#include "scenes/content/PropMeshes.hpp"
+#include "scenes/content/VehicleMeshes.hpp"
 #include "platform/Navigation.hpp"
 #include "platform/Physics.hpp"
 #include "platform/Rendering.hpp"
@@ -168,9 +170,9 @@ void LevelScenery::buildGroundAndRoad() {
 void LevelScenery::buildTrees() {
     std::mt19937 rng(data_.terrain.seed * 7919u + 13u);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
-    std::vector<MeshRef> kinds = {mesh::share(mesh::pineTree(9, 1)), mesh::share(mesh::pineTree(13, 2)),
-                                  mesh::share(mesh::pineTree(7, 3)), mesh::share(mesh::broadleafTree(8, 4)),
-                                  mesh::share(mesh::broadleafTree(10, 5))};
+    std::vector<MeshRef> kinds = {mesh::share(content::pineTree(9, 1)), mesh::share(content::pineTree(13, 2)),
+                                  mesh::share(content::pineTree(7, 3)), mesh::share(content::broadleafTree(8, 4)),
+                                  mesh::share(content::broadleafTree(10, 5))};
     auto* forest = make("Trees");
     GameObject* trunkObject = make("TreeTrunks", forest);
     trunkObject->setActive(false);
@@ -215,8 +217,8 @@ void LevelScenery::buildTrees() {
     }
     // Every trunk in one static mesh: one collision object however many trees stand.
     if (!trunks->triangles.empty()) trunks->gameObject().setActive(true);
-    std::vector<MeshRef> stones = {mesh::share(mesh::rock(1.2f, 1)), mesh::share(mesh::rock(2.0f, 2)),
-                                   mesh::share(mesh::rock(3.2f, 3))};
+    std::vector<MeshRef> stones = {mesh::share(content::rock(1.2f, 1)), mesh::share(content::rock(2.0f, 2)),
+                                   mesh::share(content::rock(3.2f, 3))};
     for (int i = 0; i < data_.rocks; ++i) {
         const float x = (unit(rng) * 2 - 1) * half, z = (unit(rng) * 2 - 1) * half;
         if (ground_->distanceToRoad(x, z) < clear + 2) continue;
@@ -229,7 +231,7 @@ void LevelScenery::buildTrees() {
 
 void LevelScenery::buildRoadside() {
     auto* side = make("Roadside");
-    const MeshRef post = mesh::share(mesh::roadPost());
+    const MeshRef post = mesh::share(content::roadPost());
     const float edge = data_.road.width * 0.5f + 1.9f;
     for (float s = 10; s < road_->length() - 10; s += 0) {
         const float bend = std::abs(road_->curvatureAhead(s - 15, 30));
@@ -242,8 +244,8 @@ void LevelScenery::buildRoadside() {
         s += bend > 1.0f / 120 ? 12 : 40;
     }
     // A curve sign ahead of every sharp bend, on the right where the driver looks.
-    const MeshRef left = mesh::share(mesh::roadSign(mesh::SignKind::CurveLeft));
-    const MeshRef right = mesh::share(mesh::roadSign(mesh::SignKind::CurveRight));
+    const MeshRef left = mesh::share(content::roadSign(content::SignKind::CurveLeft));
+    const MeshRef right = mesh::share(content::roadSign(content::SignKind::CurveRight));
     float lastSign = -1000;
     for (float s = 60; s < road_->length() - 40; s += 10) {
         const float k = road_->curvatureAhead(s + 30, 40);
@@ -269,14 +271,14 @@ void LevelScenery::buildObstacles() {
         w->transform().localRotation = facing(road_->at(o.along).tangent) *
                                        glm::angleAxis((unit(rng) - 0.5f) * 0.9f, glm::vec3(0, 1, 0));
         if (o.kind == 4) {
-            const mesh::TruckParts parts = mesh::truck(2);
+            const content::TruckParts parts = content::truck(2);
             Mesh body = parts.body;
             for (const glm::vec3& wp : parts.wheelPositions)
                 body.append(parts.wheel, glm::translate(glm::mat4(1.0f), wp));
             addRenderer(w, mesh::share(std::move(body)), vertexColored());
             addBox(w, parts.chassisSize + glm::vec3(0, 0.6f, 0), parts.chassisCenter);
         } else {
-            addRenderer(w, mesh::share(mesh::car(o.kind, unit(rng) < 0.5f ? rust : faded)), vertexColored());
+            addRenderer(w, mesh::share(content::car(o.kind, unit(rng) < 0.5f ? rust : faded)), vertexColored());
             addBox(w, {1.9f, 1.5f, 4.6f}, {0, 0.75f, 0});
         }
         obstacles_.push_back(w);
@@ -290,8 +292,8 @@ void LevelScenery::buildTraffic() {
         for (int i = 0; i < t.count; ++i, ++index) {
             auto* car = make(t.tag + std::to_string(index), group);
             car->tag = t.tag;
-            const int variant = index % mesh::carVariants;
-            addRenderer(car, mesh::share(mesh::car(variant, mesh::carPaint(index))), vertexColored());
+            const int variant = index % content::carVariants;
+            addRenderer(car, mesh::share(content::car(variant, content::carPaint(index))), vertexColored());
             auto* body = car->addComponent<RigidBody>();
             body->mass = 1400;
             body->setKinematic(true);
@@ -314,7 +316,7 @@ void LevelScenery::buildTraffic() {
 void LevelScenery::buildCrossings() {
     auto* group = make("Crossings");
     const ClipRef horn = Audio::clip("horn");
-    const MeshRef warn = mesh::share(mesh::roadSign(mesh::SignKind::Warning));
+    const MeshRef warn = mesh::share(content::roadSign(content::SignKind::Warning));
     const glm::vec4 tractor{0.95f, 0.55f, 0.12f, 1};
     int index = 0;
     for (CrossingSpec cs : data_.crossings) {
@@ -344,7 +346,7 @@ void LevelScenery::buildCrossings() {
 
         auto* v = make("CrossTraffic" + std::to_string(index++), group);
         v->tag = "trafic";
-        addRenderer(v, mesh::share(mesh::car(2, tractor)), vertexColored());
+        addRenderer(v, mesh::share(content::car(2, tractor)), vertexColored());
         auto* body = v->addComponent<RigidBody>();
         body->mass = 2500;
         body->setKinematic(true);
@@ -397,9 +399,9 @@ void LevelScenery::buildStartAndFinish() {
     finish->transform().localPosition = e.position;
     finish->transform().localRotation = facing(e.tangent);
     addBox(finish, {data_.road.width + 6, 6, 6}, {0, 3, 0}, true);
-    addRenderer(make("FinishArch", finish), mesh::share(mesh::finishArch(data_.road.width + 3.5f, 5.5f)), vertexColored());
+    addRenderer(make("FinishArch", finish), mesh::share(content::finishArch(data_.road.width + 3.5f, 5.5f)), vertexColored());
     // A log yard past the finish: where the load is going.
-    const MeshRef pile = mesh::share(mesh::log(6, 0.28f, 8));
+    const MeshRef pile = mesh::share(content::log(6, 0.28f, 8));
     for (int i = 0; i < 9; ++i) {
         auto* lg = make("YardLog", finish);
         const int row = i < 4 ? 0 : (i < 7 ? 1 : 2);
@@ -447,7 +449,7 @@ void LevelScenery::buildJeep() {
     auto* jeep = make("Jeep");
     jeep->transform().localPosition = {from.x, ground_->heightAt(from.x, from.z), from.z};
     jeep->transform().localRotation = facing(to - from);
-    addRenderer(jeep, mesh::share(mesh::car(3, {0.36f, 0.42f, 0.25f, 1})), vertexColored());
+    addRenderer(jeep, mesh::share(content::car(3, {0.36f, 0.42f, 0.25f, 1})), vertexColored());
     auto* agent = jeep->addComponent<NavMeshAgent>();
     agent->speed = 6;
     agent->acceleration = 2;

@@ -1,53 +1,17 @@
 #include "platform/Meshes.hpp"
 
+#include "support/MeshChecks.hpp"
 #include "support/TestWorld.hpp"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
-#include <set>
 
 using namespace platform;
 namespace m = platform::meshes;
-
-namespace {
-
-// Six times the signed volume: positive when every face winds outwards, as the renderer's
-// back-face culling expects.
-double signedVolume(const Mesh& mesh) {
-    double v = 0;
-    for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
-        const glm::dvec3 a = mesh.positions[mesh.indices[i]], b = mesh.positions[mesh.indices[i + 1]],
-                         c = mesh.positions[mesh.indices[i + 2]];
-        v += glm::dot(a, glm::cross(b, c));
-    }
-    return v / 6.0;
-}
-
-void expectConsistent(const Mesh& mesh, const std::string& what) {
-    SCOPED_TRACE(what);
-    ASSERT_FALSE(mesh.positions.empty());
-    EXPECT_EQ(mesh.normals.size(), mesh.positions.size());
-    EXPECT_EQ(mesh.colors.size(), mesh.positions.size());
-    EXPECT_EQ(mesh.indices.size() % 3, 0u);
-    for (auto i : mesh.indices) ASSERT_LT(i, mesh.positions.size());
-    for (auto& p : mesh.positions) {
-        EXPECT_TRUE(glm::all(glm::greaterThanEqual(p, mesh.boundsMin - 1e-4f)));
-        EXPECT_TRUE(glm::all(glm::lessThanEqual(p, mesh.boundsMax + 1e-4f)));
-    }
-    // Flat shading: each normal is the face's own, pointing the way the face winds.
-    for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
-        const glm::vec3 a = mesh.positions[mesh.indices[i]], b = mesh.positions[mesh.indices[i + 1]],
-                        c = mesh.positions[mesh.indices[i + 2]];
-        const glm::vec3 n = glm::cross(b - a, c - a);
-        if (glm::length(n) < 1e-8f) continue;
-        ASSERT_GT(glm::dot(glm::normalize(n), mesh.normals[mesh.indices[i]]), 0.99f) << "face " << i / 3;
-    }
-}
-
-} // namespace
+using testing_support::expectConsistent;
+using testing_support::signedVolume;
 
 TEST(Meshes, ClosedSolidsWindOutwardsWithTheirVolume) {
     struct Case {
@@ -61,19 +25,8 @@ TEST(Meshes, ClosedSolidsWindOutwardsWithTheirVolume) {
     cases.push_back({"cylinder", m::cylinder(1, 2, 64), 2 * pi});
     cases.push_back({"cone", m::cone(1, 3, 64), pi});
     cases.push_back({"sphere", m::sphere(2, 3), 4.0 / 3.0 * pi * 8});
-    cases.push_back({"log", m::log(4, 0.3f, 48), 4 * pi * 0.09});
-    cases.push_back({"rock", m::rock(1.0f, 3), -1});
-    cases.push_back({"pine", m::pineTree(10, 1), -1});
-    cases.push_back({"broadleaf", m::broadleafTree(8, 2), -1});
-    cases.push_back({"post", m::roadPost(), -1});
-    cases.push_back({"stake", m::stake(1.2f), -1});
-    cases.push_back({"arch", m::finishArch(12), -1});
-    for (int k = 0; k <= int(m::SignKind::Finish); ++k) cases.push_back({"sign", m::roadSign(m::SignKind(k)), -1});
-    for (int v = 0; v < m::carVariants; ++v) cases.push_back({"car", m::car(v, m::carPaint(v)), -1});
-    for (int v = 0; v < m::truckVariants; ++v) {
-        cases.push_back({"truck body", m::truck(v).body, -1});
-        cases.push_back({"truck wheel", m::truck(v).wheel, -1});
-    }
+    // A prismatoid: h / 6 x (bottom + top + 4 x middle section) = (8 + 5.2 + 4 x 6.525) / 6.
+    cases.push_back({"wedge", m::wedge({2, 1, 4}, 0.5f, 0.25f, m::colors::white, 0.2f), 6.55});
     for (auto& c : cases) {
         expectConsistent(c.mesh, c.name);
         const double v = signedVolume(c.mesh);
@@ -179,33 +132,6 @@ TEST(Meshes, FlattenUnderRoadLevelsTheGroundBeneathIt) {
     const auto s = m::sampleSpline({{0, 3, -100}, {0, 3, 100}}, 2.0f);
     m::flattenUnderRoad(field, {0, 0, 0}, s, 5.0f, 10.0f, 0.1f);
     for (float z = -90; z <= 90; z += 7) EXPECT_NEAR(field.heightAt(0, z), 2.9f, 1e-4f);
-}
-
-TEST(Meshes, TruckVariantsDifferAndCarryTheirLoadOnTheBed) {
-    std::set<int> wheelCounts;
-    std::set<float> lengths;
-    for (int v = 0; v < m::truckVariants; ++v) {
-        SCOPED_TRACE(v);
-        const m::TruckParts t = m::truck(v);
-        wheelCounts.insert(int(t.wheelPositions.size()));
-        lengths.insert(t.body.boundsMax.z - t.body.boundsMin.z);
-        ASSERT_EQ(t.wheelSteers.size(), t.wheelPositions.size());
-        EXPECT_TRUE(t.wheelSteers.front());
-        EXPECT_FALSE(t.wheelSteers.back());
-        for (auto& w : t.wheelPositions) EXPECT_FLOAT_EQ(w.y, t.wheelRadius); // wheels touch the ground
-        EXPECT_NEAR(t.wheel.boundsMax.y, t.wheelRadius, 1e-4f);
-        // The bed lies within the body, behind the cab, and stakes stand on its edges.
-        EXPECT_LT(t.bedCenter.z + t.bedSize.y * 0.5f, t.body.boundsMax.z - 1.0f);
-        EXPECT_LE(t.bedSize.x, t.body.boundsMax.x - t.body.boundsMin.x);
-        EXPECT_GT(t.bedCenter.y, t.wheelRadius);
-        EXPECT_GE(t.stakePositions.size(), 6u);
-        for (auto& p : t.stakePositions) EXPECT_FLOAT_EQ(p.y, t.bedCenter.y);
-        EXPECT_GT(t.massKg, 1000.0f);
-    }
-    EXPECT_GE(wheelCounts.size(), 2u);
-    EXPECT_EQ(lengths.size(), std::size_t(m::truckVariants));
-    EXPECT_EQ(m::truck(5).paint, m::truck(1).paint);
-    EXPECT_EQ(m::truck(-1).paint, m::truck(3).paint);
 }
 
 TEST(Rendering, MainCameraIsTheEnabledOneWithTheHighestDepth) {

@@ -4,6 +4,8 @@
 #include "platform/Input.hpp"
 #include "platform/Gui.hpp"
 #include "platform/Meshes.hpp"
+#include "scenes/content/PropMeshes.hpp"
+#include "scenes/content/VehicleMeshes.hpp"
 #include "platform/Rendering.hpp"
 #include "platform/Services.hpp"
 #include "platform/Ui.hpp"
@@ -23,6 +25,7 @@
 
 using namespace platform;
 namespace m = platform::meshes;
+namespace content = game::content;
 
 namespace {
 
@@ -158,7 +161,7 @@ TEST_F(RendererTest, SkyGroundAndSunlitSidesOfABox) {
 TEST_F(RendererTest, SharedMeshesDrawInstancedAndHiddenOnesAreCulled) {
     RenderSettings::current().shadows = false;
     camera({0, 2, -10}, {0, 2, 0});
-    const MeshRef post = m::share(m::roadPost());
+    const MeshRef post = m::share(content::roadPost());
     for (int i = 0; i < 50; ++i) object("Post", post, {float(i % 10) - 5.0f, 0, float(i / 10) * 2.0f});
     for (int i = 0; i < 50; ++i) object("Behind", post, {0, 0, -40.0f - float(i)});
     shoot();
@@ -264,13 +267,13 @@ TEST_F(RendererTest, EveryPropFacesOutwardsAndIsDrawn) {
     Camera* cam = camera({0, 4, -34}, {0, 1.5f, 0});
     cam->fieldOfView = 50;
     std::vector<std::pair<MeshRef, glm::vec3>> props;
-    for (int v = 0; v < m::truckVariants; ++v) props.push_back({m::share(m::truck(v).body), {-18.0f + 10.0f * float(v), 0, 4}});
-    for (int v = 0; v < m::carVariants; ++v) props.push_back({m::share(m::car(v, m::carPaint(v))), {-15.0f + 9.0f * float(v), 0, -8}});
-    props.push_back({m::share(m::pineTree(8)), {-16, 0, 14}});
-    props.push_back({m::share(m::broadleafTree(8)), {-8, 0, 14}});
-    props.push_back({m::share(m::rock(1.5f)), {0, 0.5f, 14}});
-    props.push_back({m::share(m::finishArch(6)), {8, 0, 14}});
-    props.push_back({m::share(m::log(4, 0.4f)), {16, 0.4f, 14}});
+    for (int v = 0; v < content::truckVariants; ++v) props.push_back({m::share(content::truck(v).body), {-18.0f + 10.0f * float(v), 0, 4}});
+    for (int v = 0; v < content::carVariants; ++v) props.push_back({m::share(content::car(v, content::carPaint(v))), {-15.0f + 9.0f * float(v), 0, -8}});
+    props.push_back({m::share(content::pineTree(8)), {-16, 0, 14}});
+    props.push_back({m::share(content::broadleafTree(8)), {-8, 0, 14}});
+    props.push_back({m::share(content::rock(1.5f)), {0, 0.5f, 14}});
+    props.push_back({m::share(content::finishArch(6)), {8, 0, 14}});
+    props.push_back({m::share(content::log(4, 0.4f)), {16, 0.4f, 14}});
     for (auto& [mesh, at] : props) object("Prop", mesh, at);
     const Picture pic = shoot();
     const glm::vec3 sky = pic.at(2, 2);
@@ -406,7 +409,7 @@ TEST_F(RendererTest, FarTreesDrawTheirSimpleStandIn) {
     RenderSettings::current().shadows = false;
     Camera* cam = camera({0, 5, 0}, {0, 5, 100});
     cam->drawSky = false;
-    const MeshRef pine = m::share(m::pineTree(10));
+    const MeshRef pine = m::share(content::pineTree(10));
     ASSERT_TRUE(pine->farMesh);
     const long nearTris = long(pine->indices.size() / 3), farTris = long(pine->farMesh->indices.size() / 3);
     EXPECT_LE(farTris * 3, nearTris);

@@ -1,0 +1,194 @@
+#include "scenes/content/PropMeshes.hpp"
+
+#include "platform/MeshBuilder.hpp"
+#include "scenes/content/Palette.hpp"
+
+#include <glm/gtc/constants.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace game::content {
+using namespace platform;
+using namespace platform::meshes;
+
+namespace {
+
+constexpr float pi = glm::pi<float>();
+
+// A trunk: the sides of a cylinder standing on the origin (its ends are hidden in the
+// ground and the crown).
+Mesh trunk(float radius, float height, int segments) {
+    MeshBuilder b;
+    auto rim = [&](int i, float y) {
+        const float a = 2.0f * pi * float(i) / float(segments);
+        return glm::vec3(radius * std::cos(a), y, radius * std::sin(a));
+    };
+    for (int i = 0; i < segments; ++i) b.quad(rim(i, 0), rim(i, height), rim(i + 1, height), rim(i + 1, 0), colors::bark);
+    return b.done();
+}
+
+// Beyond this a tree shows its simple stand-in: about a hundred pixels tall at 720p.
+float treeDetailDistance(float height) { return std::max(60.0f, height * 9.0f); }
+
+} // namespace
+
+// ---- load ----
+
+Mesh log(float length, float radius, int segments) {
+    segments = std::max(segments, 5);
+    MeshBuilder b;
+    const float h = length * 0.5f;
+    auto rim = [&](int i, float z) {
+        const float a = 2.0f * pi * float(i) / float(segments);
+        return glm::vec3(radius * std::cos(a), radius * std::sin(a), z);
+    };
+    const glm::vec4 cut = colors::wood, ring = shade(colors::wood, 0.8f);
+    for (int i = 0; i < segments; ++i) {
+        const glm::vec4 barkShade = shade(colors::bark, 0.85f + 0.3f * hash01(std::uint32_t(i), 3u));
+        b.quad(rim(i, -h), rim(i + 1, -h), rim(i + 1, h), rim(i, h), barkShade);
+        b.tri({0, 0, h}, rim(i, h), rim(i + 1, h), i % 2 ? cut : ring);
+        b.tri({0, 0, -h}, rim(i + 1, -h), rim(i, -h), i % 2 ? cut : ring);
+    }
+    return b.done();
+}
+
+Mesh stake(float height, float thickness) {
+    MeshBuilder b;
+    b.add(box({thickness, height, thickness}, colors::steel), at({0, height * 0.5f, 0}));
+    b.add(box({thickness + 0.02f, 0.12f, thickness + 0.02f}, colors::red), at({0, height - 0.06f, 0}));
+    return b.done();
+}
+
+// ---- scenery ----
+
+Mesh pineTree(float height, std::uint32_t seed) {
+    MeshBuilder b;
+    const float trunkH = height * 0.3f;
+    b.add(trunk(height * 0.035f, trunkH, 4), glm::mat4(1.0f));
+    const float tone = 0.85f + 0.3f * hash01(seed, 11u);
+    // Three tiers; only the lowest shows its underside.
+    for (int i = 0; i < 3; ++i) {
+        const float y = trunkH * 0.6f + float(i) * height * 0.22f;
+        const float coneH = height * (0.45f - 0.07f * float(i));
+        const float r = height * (0.24f - 0.055f * float(i)) * (0.9f + 0.2f * hash01(seed, std::uint32_t(i)));
+        b.add(cone(r, coneH, 7, shade(colors::pine, tone * (0.9f + 0.08f * float(i))), i == 0),
+              turned({0, y, 0}, 360.0f * hash01(seed, 20u + std::uint32_t(i)), {0, 1, 0}));
+    }
+    // Far away the tiers read as one cone.
+    MeshBuilder far;
+    far.add(trunk(height * 0.04f, trunkH, 3), glm::mat4(1.0f));
+    far.add(cone(height * 0.23f, height * 0.82f, 6, shade(colors::pine, tone * 0.95f), false),
+            at({0, trunkH * 0.6f, 0}));
+    Mesh near = b.done();
+    near.farMesh = std::make_shared<Mesh>(far.done());
+    near.farDistance = treeDetailDistance(height);
+    return near;
+}
+
+Mesh broadleafTree(float height, std::uint32_t seed) {
+    MeshBuilder b;
+    const float trunkH = height * 0.5f;
+    b.add(trunk(height * 0.05f, trunkH, 4), glm::mat4(1.0f));
+    const float tone = 0.85f + 0.3f * hash01(seed, 5u);
+    const Mesh crown = sphere(1.0f, 0, shade(colors::leaves, tone));
+    const glm::vec3 blobs[] = {{0, 0.7f, 0}, {0.17f, 0.58f, 0.1f}, {-0.15f, 0.6f, -0.1f}};
+    const float sizes[] = {0.3f, 0.21f, 0.22f};
+    for (int i = 0; i < 3; ++i) {
+        const glm::vec3 jitter(hash01(seed, 30u + std::uint32_t(i)) - 0.5f, 0, hash01(seed, 40u + std::uint32_t(i)) - 0.5f);
+        const glm::mat4 t = glm::scale(at((blobs[i] + jitter * 0.08f) * height), glm::vec3(sizes[i] * height));
+        b.add(crown, t, glm::vec4(glm::vec3(1.0f - 0.06f * float(i)), 1.0f));
+    }
+    MeshBuilder far;
+    far.add(trunk(height * 0.06f, trunkH, 3), glm::mat4(1.0f));
+    far.add(crown, glm::scale(at(glm::vec3(0, 0.66f, 0) * height), glm::vec3(0.34f * height)));
+    Mesh near = b.done();
+    near.farMesh = std::make_shared<Mesh>(far.done());
+    near.farDistance = treeDetailDistance(height);
+    return near;
+}
+
+Mesh rock(float size, std::uint32_t seed) {
+    Mesh m = icosphere(1);
+    for (std::size_t i = 0; i < m.positions.size(); ++i) {
+        const float k = 0.75f + 0.45f * hash01(seed, std::uint32_t(i), 9u);
+        m.positions[i] *= glm::vec3(size * k, size * k * 0.65f, size * k);
+    }
+    Mesh flat = flatShaded(std::move(m), colors::rock);
+    for (std::size_t i = 0; i < flat.colors.size(); i += 3) {
+        const glm::vec4 c = shade(colors::rock, 0.85f + 0.25f * hash01(seed, std::uint32_t(i), 2u));
+        flat.colors[i] = flat.colors[i + 1] = flat.colors[i + 2] = c;
+    }
+    return flat;
+}
+
+Mesh roadPost() {
+    MeshBuilder b;
+    b.add(box({0.12f, 1.1f, 0.12f}, colors::white), at({0, 0.55f, 0}));
+    b.add(box({0.13f, 0.18f, 0.13f}, colors::tyre), at({0, 0.85f, 0}));
+    for (float z : {-0.07f, 0.07f}) b.add(box({0.08f, 0.12f, 0.02f}, colors::red), at({0, 0.85f, z}));
+    return b.done();
+}
+
+Mesh roadSign(SignKind kind) {
+    MeshBuilder b;
+    const float poleH = 2.2f, plateY = poleH + 0.1f;
+    b.add(cylinder(0.04f, poleH + 0.3f, 6, colors::rim), at({0, (poleH + 0.3f) * 0.5f, 0}));
+    const glm::vec4 yellow{0.98f, 0.80f, 0.12f, 1}, black{0.08f, 0.08f, 0.08f, 1};
+    const glm::mat4 face = at({0, plateY, -0.06f});
+    switch (kind) {
+    case SignKind::CurveLeft:
+    case SignKind::CurveRight: {
+        b.add(box({0.6f, 0.6f, 0.04f}, yellow), glm::rotate(face, glm::radians(45.0f), glm::vec3(0, 0, 1)));
+        // An arrow: a shaft and a head, seen by a driver facing +z (its right is +x).
+        const float dir = kind == SignKind::CurveRight ? 1.0f : -1.0f;
+        b.add(box({0.08f, 0.36f, 0.02f}, black), at({-dir * 0.06f, plateY - 0.04f, -0.09f}));
+        b.add(box({0.22f, 0.08f, 0.02f}, black), at({dir * 0.03f, plateY + 0.14f, -0.09f}));
+        b.add(box({0.1f, 0.2f, 0.02f}, black), turned({dir * 0.13f, plateY + 0.14f, -0.09f}, 30.0f * dir, {0, 0, 1}));
+        break;
+    }
+    case SignKind::Warning: {
+        const Mesh plate = cylinder(0.5f, 0.04f, 3, colors::red);
+        const glm::mat4 upright = glm::rotate(glm::rotate(face, glm::radians(90.0f), glm::vec3(1, 0, 0)),
+                                              glm::radians(-90.0f), glm::vec3(0, 1, 0));
+        b.add(plate, upright);
+        b.add(cylinder(0.36f, 0.02f, 3, colors::white), glm::translate(upright, glm::vec3(0, 0.025f, 0)));
+        b.add(box({0.06f, 0.2f, 0.02f}, black), at({0, plateY + 0.04f, -0.1f}));
+        b.add(box({0.06f, 0.06f, 0.02f}, black), at({0, plateY - 0.12f, -0.1f}));
+        break;
+    }
+    case SignKind::Stop: {
+        const glm::mat4 upright = glm::rotate(glm::rotate(face, glm::radians(90.0f), glm::vec3(1, 0, 0)),
+                                              glm::radians(22.5f), glm::vec3(0, 1, 0));
+        b.add(cylinder(0.4f, 0.04f, 8, colors::red), upright);
+        b.add(box({0.44f, 0.1f, 0.02f}, colors::white), at({0, plateY, -0.09f}));
+        break;
+    }
+    case SignKind::Finish:
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 3; ++j)
+                b.add(box({0.2f, 0.2f, 0.04f}, (i + j) % 2 ? black : colors::white),
+                      at({(float(i) - 1.5f) * 0.2f, plateY + (float(j) - 1.0f) * 0.2f, -0.06f}));
+        break;
+    }
+    return b.done();
+}
+
+Mesh finishArch(float width, float height) {
+    MeshBuilder b;
+    const glm::vec4 pillar{0.85f, 0.20f, 0.15f, 1}, black{0.08f, 0.08f, 0.08f, 1};
+    for (float side : {-1.0f, 1.0f}) {
+        b.add(box({0.5f, height, 0.5f}, pillar), at({side * width * 0.5f, height * 0.5f, 0}));
+        b.add(box({0.8f, 0.3f, 0.8f}, colors::steel), at({side * width * 0.5f, 0.15f, 0}));
+    }
+    const int squares = std::max(4, int(width / 0.6f));
+    const float sq = width / float(squares);
+    for (int i = 0; i < squares; ++i)
+        for (int j = 0; j < 2; ++j)
+            b.add(box({sq, sq, 0.2f}, (i + j) % 2 ? black : colors::white),
+                  at({-width * 0.5f + sq * (float(i) + 0.5f), height - sq * (float(j) + 0.5f), 0}));
+    return b.done();
+}
+
+} // namespace game::content

@@ -1,0 +1,29 @@
+#pragma once
+// The game's load and scenery: logs, stakes, trees, rocks, road posts, signs and the finish
+// arch, built from the engine's mesh primitives. Axes and units as in platform/Meshes.hpp.
+#include "platform/Meshes.hpp"
+
+#include <cstdint>
+
+namespace game::content {
+
+// ---- load ----
+// A log along z, centred on the origin: bark sides, pale cut ends.
+platform::Mesh log(float length, float radius, int segments = 8);
+// A vertical stake, foot at the origin.
+platform::Mesh stake(float height, float thickness = 0.12f);
+
+// ---- scenery ----
+// Trees stand on the origin. seed varies the shape a little; share a few variants.
+platform::Mesh pineTree(float height, std::uint32_t seed = 0);
+platform::Mesh broadleafTree(float height, std::uint32_t seed = 0);
+platform::Mesh rock(float size, std::uint32_t seed = 0);
+// A white road-edge post with a red reflector, foot at the origin, 1.1 m tall.
+platform::Mesh roadPost();
+enum class SignKind { CurveLeft, CurveRight, Warning, Stop, Finish };
+// A sign on a pole, foot at the origin, facing -z (towards a driver coming along +z).
+platform::Mesh roadSign(SignKind kind);
+// Two pillars and a chequered banner spanning `width` across x, foot on the origin.
+platform::Mesh finishArch(float width, float height = 5.0f);
+
+} // namespace game::content

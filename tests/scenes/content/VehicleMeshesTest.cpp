@@ -1,0 +1,52 @@
+#include "scenes/content/VehicleMeshes.hpp"
+
+#include "support/MeshChecks.hpp"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace content = game::content;
+using testing_support::expectConsistent;
+using testing_support::signedVolume;
+
+TEST(VehicleMeshes, EveryTruckAndCarIsASolidWindingOutwards) {
+    std::vector<std::pair<const char*, platform::Mesh>> meshes;
+    for (int v = 0; v < content::carVariants; ++v) meshes.push_back({"car", content::car(v, content::carPaint(v))});
+    for (int v = 0; v < content::truckVariants; ++v) {
+        meshes.push_back({"truck body", content::truck(v).body});
+        meshes.push_back({"truck wheel", content::truck(v).wheel});
+    }
+    for (auto& [name, mesh] : meshes) {
+        expectConsistent(mesh, name);
+        EXPECT_GT(signedVolume(mesh), 0.0) << name;
+    }
+}
+
+TEST(VehicleMeshes, TruckVariantsDifferAndCarryTheirLoadOnTheBed) {
+    std::set<int> wheelCounts;
+    std::set<float> lengths;
+    for (int v = 0; v < content::truckVariants; ++v) {
+        SCOPED_TRACE(v);
+        const content::TruckParts t = content::truck(v);
+        wheelCounts.insert(int(t.wheelPositions.size()));
+        lengths.insert(t.body.boundsMax.z - t.body.boundsMin.z);
+        ASSERT_EQ(t.wheelSteers.size(), t.wheelPositions.size());
+        EXPECT_TRUE(t.wheelSteers.front());
+        EXPECT_FALSE(t.wheelSteers.back());
+        for (auto& w : t.wheelPositions) EXPECT_FLOAT_EQ(w.y, t.wheelRadius); // wheels touch the ground
+        EXPECT_NEAR(t.wheel.boundsMax.y, t.wheelRadius, 1e-4f);
+        // The bed lies within the body, behind the cab, and stakes stand on its edges.
+        EXPECT_LT(t.bedCenter.z + t.bedSize.y * 0.5f, t.body.boundsMax.z - 1.0f);
+        EXPECT_LE(t.bedSize.x, t.body.boundsMax.x - t.body.boundsMin.x);
+        EXPECT_GT(t.bedCenter.y, t.wheelRadius);
+        EXPECT_GE(t.stakePositions.size(), 6u);
+        for (auto& p : t.stakePositions) EXPECT_FLOAT_EQ(p.y, t.bedCenter.y);
+        EXPECT_GT(t.massKg, 1000.0f);
+    }
+    EXPECT_GE(wheelCounts.size(), 2u);
+    EXPECT_EQ(lengths.size(), std::size_t(content::truckVariants));
+    EXPECT_EQ(content::truck(5).paint, content::truck(1).paint);
+    EXPECT_EQ(content::truck(-1).paint, content::truck(3).paint);
+}
+

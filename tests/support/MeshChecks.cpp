@@ -1,0 +1,38 @@
+#include "support/MeshChecks.hpp"
+
+#include <gtest/gtest.h>
+
+namespace testing_support {
+using platform::Mesh;
+
+double signedVolume(const Mesh& mesh) {
+    double v = 0;
+    for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+        const glm::dvec3 a = mesh.positions[mesh.indices[i]], b = mesh.positions[mesh.indices[i + 1]],
+                         c = mesh.positions[mesh.indices[i + 2]];
+        v += glm::dot(a, glm::cross(b, c));
+    }
+    return v / 6.0;
+}
+
+void expectConsistent(const Mesh& mesh, const std::string& what) {
+    SCOPED_TRACE(what);
+    ASSERT_FALSE(mesh.positions.empty());
+    EXPECT_EQ(mesh.normals.size(), mesh.positions.size());
+    EXPECT_EQ(mesh.colors.size(), mesh.positions.size());
+    EXPECT_EQ(mesh.indices.size() % 3, 0u);
+    for (auto i : mesh.indices) ASSERT_LT(i, mesh.positions.size());
+    for (auto& p : mesh.positions) {
+        EXPECT_TRUE(glm::all(glm::greaterThanEqual(p, mesh.boundsMin - 1e-4f)));
+        EXPECT_TRUE(glm::all(glm::lessThanEqual(p, mesh.boundsMax + 1e-4f)));
+    }
+    for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+        const glm::vec3 a = mesh.positions[mesh.indices[i]], b = mesh.positions[mesh.indices[i + 1]],
+                        c = mesh.positions[mesh.indices[i + 2]];
+        const glm::vec3 n = glm::cross(b - a, c - a);
+        if (glm::length(n) < 1e-8f) continue;
+        ASSERT_GT(glm::dot(glm::normalize(n), mesh.normals[mesh.indices[i]]), 0.99f) << "face " << i / 3;
+    }
+}
+
+} // namespace testing_support

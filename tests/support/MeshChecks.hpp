@@ -1,0 +1,17 @@
+#pragma once
+// Checks every built mesh should pass, for the engine's primitives and the game's models.
+#include "platform/Rendering.hpp"
+
+#include <string>
+
+namespace testing_support {
+
+// Six times the signed volume: positive when every face winds outwards, as the renderer's
+// back-face culling expects.
+double signedVolume(const platform::Mesh& mesh);
+
+// Arrays of one length, indices in range, every vertex within the bounds, and flat normals
+// that are each face's own, pointing the way the face winds.
+void expectConsistent(const platform::Mesh& mesh, const std::string& what);
+
+} // namespace testing_support
