@@ -80,7 +80,7 @@ void Steering::update() {
 }
 
 void Steering::onGui() {
-    Gui& g = GUI::get();
+    Gui& g = Gui::current();
     const glm::mat3 saved = g.matrix();
     g.rotateAroundPivot(-wheelAngle, wheelPosition.center() + deltaPivot);
     g.drawTexture(wheelPosition, wheelTexture);

@@ -163,6 +163,6 @@ void Gui::endPass() {
     matrix_ = glm::mat3(1.0f);
 }
 
-Gui& GUI::get() { return Engine::current().gui(); }
+Gui& Gui::current() { return Engine::current().gui(); }
 
 } // namespace platform

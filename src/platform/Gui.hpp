@@ -21,6 +21,9 @@ enum class GuiPass { Layout, Repaint };
 
 class Gui {
 public:
+    // The current engine's GUI: what onGui() draws into.
+    static Gui& current();
+
     GuiPass pass() const { return pass_; }
     glm::mat3 matrix() const { return matrix_; }
     void setMatrix(const glm::mat3& m) { matrix_ = m; }
@@ -42,14 +45,6 @@ private:
     GuiPass pass_ = GuiPass::Repaint;
     glm::mat3 matrix_{1.0f};
     DrawList current_, kept_;
-};
-
-struct GUI {
-    static Gui& get();
-    static glm::mat3 matrix() { return get().matrix(); }
-    static void setMatrix(const glm::mat3& m) { get().setMatrix(m); }
-    static void rotateAroundPivot(float deg, glm::vec2 pivot) { get().rotateAroundPivot(deg, pivot); }
-    static void drawTexture(const Rect& r, TextureId t) { get().drawTexture(r, t); }
 };
 
 } // namespace platform

@@ -426,7 +426,7 @@ TextureId VehiclePhysics::wheelTexture() {
 }
 
 void VehiclePhysics::drawControls() {
-    Gui& g = GUI::get();
+    Gui& g = Gui::current();
     const float font = 0.035f * float(Screen::height());
     const glm::vec4 idle{0.1f, 0.1f, 0.1f, 0.45f}, lit{0.95f, 0.75f, 0.2f, 0.75f}, text{1, 1, 1, 0.95f};
     g.drawRect(gasRect, inGas_ > 0.5f ? lit : idle, 12.0f);

@@ -13,11 +13,12 @@ class WheelDrawer : public Component {
 public:
     void onGui() override {
         ++passes;
-        const glm::mat3 saved = GUI::matrix();
-        GUI::rotateAroundPivot(angle, {150, 150});
-        GUI::drawTexture(Rect{100, 100, 100, 100}, 7);
-        GUI::setMatrix(saved);
-        GUI::drawTexture(Rect{0, 0, 10, 10}, 8);
+        Gui& g = Gui::current();
+        const glm::mat3 saved = g.matrix();
+        g.rotateAroundPivot(angle, {150, 150});
+        g.drawTexture(Rect{100, 100, 100, 100}, 7);
+        g.setMatrix(saved);
+        g.drawTexture(Rect{0, 0, 10, 10}, 8);
     }
     float angle = 90;
     int passes = 0;
@@ -53,8 +54,8 @@ TEST(Gui, TransformStartsFreshEveryPass) {
     TestWorld w;
     struct Leaky : Component {
         void onGui() override {
-            GUI::rotateAroundPivot(45, {0, 0}); // never restored
-            GUI::drawTexture(Rect{10, 0, 1, 1}, 1);
+            Gui::current().rotateAroundPivot(45, {0, 0}); // never restored
+            Gui::current().drawTexture(Rect{10, 0, 1, 1}, 1);
         }
     };
     w.make("Leaky")->addComponent<Leaky>();

@@ -47,7 +47,7 @@ public:
     float degrees = 0;
     TextureId texture = 0;
     void onGui() override {
-        Gui& gui = GUI::get();
+        Gui& gui = Gui::current();
         const glm::mat3 saved = gui.matrix();
         gui.rotateAroundPivot(degrees, rect.center());
         gui.drawTexture(rect, texture);
