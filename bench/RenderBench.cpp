@@ -235,8 +235,8 @@ void LevelFrame(benchmark::State& state) {
         const double d = std::chrono::duration<double>(Clock::now() - t0).count();
         state.SetIterationTime(d);
         ms.push_back(d * 1000.0);
-        calls += b.display->drawCalls();
-        tris += double(b.display->triangles());
+        calls += b.display->counters()->drawCalls;
+        tris += double(b.display->counters()->triangles);
         renderMs += b.engine.lastTimings.renderMs;
     }
     report(state, ms);

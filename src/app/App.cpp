@@ -7,12 +7,11 @@
 #include "platform/Engine.hpp"
 #include "platform/Install.hpp"
 #include "platform/Log.hpp"
+#include "platform/NullDisplay.hpp"
 #include "platform/PrefStore.hpp"
 #include "platform/Random.hpp"
 #include "platform/Ui.hpp"
 #include "scenes/Scenes.hpp"
-
-#include <SDL.h>
 
 #include <algorithm>
 #include <chrono>
@@ -55,14 +54,6 @@ double msSince(Clock::time_point t) {
     return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
 }
 
-std::string defaultDataDir() {
-    char* p = SDL_GetPrefPath("TimberHaul", "timber-haul");
-    std::string dir = p ? p : "";
-    SDL_free(p);
-    while (!dir.empty() && dir.back() == '/') dir.pop_back();
-    return dir;
-}
-
 bool ensureDir(const std::string& dir) {
     struct stat st {};
     if (::stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
@@ -95,7 +86,7 @@ struct Stats {
     double firstFrameMs = -1;
 };
 
-void printStats(const Stats& s, const Engine& engine, const Display* display) {
+void printStats(const Stats& s, const Engine& engine, const Display& display) {
     const auto& f = s.frameMs;
     double mean = 0;
     for (double x : f) mean += x;
@@ -111,9 +102,9 @@ void printStats(const Stats& s, const Engine& engine, const Display* display) {
     std::printf("physics ms per frame: %.3f\n", s.physics / n);
     std::printf("render ms per frame: %.3f\n", s.render / n);
     std::printf("gui ms per frame: %.3f\n", s.gui / n);
-    if (display) {
-        std::printf("draw calls: %d\n", display->drawCalls());
-        std::printf("triangles: %ld\n", display->triangles());
+    if (const auto counters = display.counters()) {
+        std::printf("draw calls: %d\n", counters->drawCalls);
+        std::printf("triangles: %ld\n", counters->triangles);
     }
     for (auto& [name, ms] : engine.sceneLoadTimesMs) std::printf("scene load %s ms: %.2f\n", name.c_str(), ms);
     std::printf("simulated seconds: %.2f\n", engine.unscaledTime());
@@ -146,7 +137,7 @@ int run(const Options& o) {
     }
 
     Random::seed(o.seed);
-    const std::string dataDir = o.dataDir.empty() ? defaultDataDir() : o.dataDir;
+    const std::string dataDir = o.dataDir.empty() ? prefPath() : o.dataDir;
     if (!dataDir.empty() && !ensureDir(dataDir)) {
         std::fprintf(stderr, "timber-haul: cannot use the data directory %s\n", dataDir.c_str());
         return 2;
@@ -180,10 +171,7 @@ int run(const Options& o) {
             headless = true;
         }
     }
-    if (headless) {
-        engine.screenWidth = o.width;
-        engine.screenHeight = o.height;
-    }
+    if (headless) display = std::make_unique<NullDisplay>(engine, o.width, o.height);
     installAudio(engine, headless);
     {
         std::string error;
@@ -194,7 +182,8 @@ int run(const Options& o) {
     }
     // Systems have registered their script commands by now.
     registerDevCommands();
-    registerSoakCommands();
+    const double fixedDt = o.fixedDt > 0 ? o.fixedDt : (headless ? 1.0 / 60.0 : 0.0);
+    registerSoakCommands(*display, fixedDt == 0);
     std::vector<ScriptLine> script;
     if (auto err = parseScript(scriptText, script)) {
         std::fprintf(stderr, "timber-haul: %s:%s\n", o.script.c_str(), err->c_str());
@@ -215,7 +204,6 @@ int run(const Options& o) {
 
     ScriptRunner runner(std::move(script), o.script);
     const bool scripted = !o.script.empty();
-    const double fixedDt = o.fixedDt > 0 ? o.fixedDt : (headless ? 1.0 / 60.0 : 0.0);
     Stats stats;
     stats.frameMs.reserve(1 << 16);
     int status = 0;
@@ -224,10 +212,10 @@ int run(const Options& o) {
         const auto frameStart = Clock::now();
         double dt = fixedDt > 0 ? fixedDt : std::chrono::duration<double>(frameStart - last).count();
         last = frameStart;
-        if (display && !display->pumpEvents(engine)) break;
-        if (display && display->suspended()) dt = 0;
+        if (!display->pumpEvents(engine)) break;
+        if (display->suspended()) dt = 0;
         if (scripted) {
-            const auto st = runner.beforeFrame(engine, display.get(), dt);
+            const auto st = runner.beforeFrame(engine, *display, dt);
             if (st == ScriptRunner::Status::Failed) {
                 std::fprintf(stderr, "timber-haul: %s\n", runner.failure().c_str());
                 status = 1;
@@ -248,7 +236,7 @@ int run(const Options& o) {
             break;
         }
     }
-    if (o.stats) printStats(stats, engine, display.get());
+    if (o.stats) printStats(stats, engine, *display);
     std::fflush(stdout);
     // The scene goes first, as the window did before the engine: what components write
     // while they are destroyed is saved with the rest.

@@ -8,7 +8,7 @@ namespace app {
 
 struct Options {
     bool help = false, version = false;
-    std::string dataDir;        // empty: SDL's pref path for the game
+    std::string dataDir;        // empty: the system's folder for the game (platform::prefPath)
     bool headless = false, offscreen = false;
     int width = 1280, height = 720;
     bool fullscreen = false;

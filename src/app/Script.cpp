@@ -151,7 +151,7 @@ void ScriptRunner::tapAt(Engine& engine, float guiX, float guiY) {
     busy_ = true;
 }
 
-ScriptRunner::Status ScriptRunner::beforeFrame(Engine& engine, Display* display, double frameDt) {
+ScriptRunner::Status ScriptRunner::beforeFrame(Engine& engine, Display& display, double frameDt) {
     if (!failure_.empty()) return Status::Failed;
     frameDt_ = frameDt;
     // Finish what the current command started.
@@ -187,7 +187,7 @@ ScriptRunner::Status ScriptRunner::beforeFrame(Engine& engine, Display* display,
     return Status::Finished;
 }
 
-bool ScriptRunner::execute(const ScriptLine& l, Engine& engine, Display* display) {
+bool ScriptRunner::execute(const ScriptLine& l, Engine& engine, Display& display) {
     const auto& a = l.args;
     const std::string& c = l.command;
     Input& in = engine.input();
@@ -284,9 +284,8 @@ bool ScriptRunner::execute(const ScriptLine& l, Engine& engine, Display* display
         return true;
     }
     if (c == "screenshot") {
-        if (!display) return fail(l, "screenshots need --offscreen or a window");
         std::string error;
-        if (!display->screenshot(a[0], error)) return fail(l, error);
+        if (!display.screenshot(a[0], error)) return fail(l, error);
         return true;
     }
     if (c == "quit") return true;

@@ -29,12 +29,12 @@ public:
 
     ScriptRunner(std::vector<ScriptLine> lines, std::string fileName);
     // Runs commands until one needs frames to pass. frameDt is the time of the frame about
-    // to run. display may be null (headless).
-    Status beforeFrame(platform::Engine& engine, platform::Display* display, double frameDt);
+    // to run.
+    Status beforeFrame(platform::Engine& engine, platform::Display& display, double frameDt);
     const std::string& failure() const { return failure_; }
 
 private:
-    bool execute(const ScriptLine& l, platform::Engine& engine, platform::Display* display);
+    bool execute(const ScriptLine& l, platform::Engine& engine, platform::Display& display);
     bool fail(const ScriptLine& l, const std::string& why);
     void tapAt(platform::Engine& engine, float guiX, float guiY);
 

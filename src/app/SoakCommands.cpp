@@ -1,13 +1,12 @@
 #include "app/SoakCommands.hpp"
 
+#include "platform/Display.hpp"
 #include "platform/Engine.hpp"
 #include "platform/Input.hpp"
 #include "platform/Log.hpp"
 #include "platform/PrefStore.hpp"
 #include "platform/ScriptHooks.hpp"
 #include "platform/Ui.hpp"
-
-#include <SDL.h>
 
 #include <chrono>
 #include <charconv>
@@ -50,9 +49,6 @@ bool toInt(const std::string& s, long& out) {
     return ec == std::errc() && p == s.data() + s.size();
 }
 
-void setWindowSize(int w, int h);
-void setFocus(bool focused);
-
 // Buttons the monkey leaves alone: they spend or hand out coins, wipe the progress, quit,
 // or open a link outside the game. Everything else on screen is fair game.
 const std::set<std::string> untouchable{"GetFreeCoins", "BuyThisItem", "BuyButton", "ResetAll", "Yes",
@@ -63,7 +59,8 @@ const std::set<std::string> untouchable{"GetFreeCoins", "BuyThisItem", "BuyButto
 // frame time; logs one line per level and quits when enough levels were played.
 class SoakRun : public EngineSystem {
 public:
-    SoakRun(int levels, unsigned seed, bool faults) : levels_(levels), faults_(faults), rng_(seed) {}
+    SoakRun(int levels, unsigned seed, bool faults, Display& display, bool realTimeFrames)
+        : levels_(levels), faults_(faults), rng_(seed), display_(display), realTimeFrames_(realTimeFrames) {}
 
     // Input goes in as the frame starts, as the window shell's does.
     void beforeInput() override {
@@ -275,7 +272,7 @@ private:
         if (shrunk_) return;
         oldW_ = e.screenWidth;
         oldH_ = e.screenHeight;
-        setWindowSize(1, 1);
+        display_.resize(1, 1);
         shrunk_ = 20;
     }
 
@@ -283,14 +280,14 @@ private:
     void stall() {
         if (chance(0.5)) {
             if (!suspended_) {
-                setFocus(false);
+                display_.simulateFocus(false);
                 suspended_ = 20;
             }
             return;
         }
-        // With a window the next frame measures the second; headless frames keep their fixed
+        // Frames that measure real time take the second; fixed-length frames keep their
         // length, and scripts use frame-spike instead.
-        if (SDL_GL_GetCurrentWindow()) std::this_thread::sleep_for(std::chrono::seconds(1));
+        if (realTimeFrames_) std::this_thread::sleep_for(std::chrono::seconds(1));
     }
 
     void restoreFaults(Engine& e) {
@@ -299,15 +296,15 @@ private:
             for (int f = 1; f <= 10; ++f) e.input().injectTouch(f, TouchPhase::Ended, {-1, -1});
             fingersDown_ = false;
         }
-        if (shrunk_ > 0 && --shrunk_ == 0) {
-            setWindowSize(oldW_, oldH_);
-        }
-        if (suspended_ > 0 && --suspended_ == 0) setFocus(true);
+        if (shrunk_ > 0 && --shrunk_ == 0) display_.resize(oldW_, oldH_);
+        if (suspended_ > 0 && --suspended_ == 0) display_.simulateFocus(true);
     }
 
     int levels_;
     bool faults_;
     std::mt19937 rng_;
+    Display& display_;
+    bool realTimeFrames_;
     static constexpr long stuckFrames = 60 * 1500; // a level lasts 480 s at most, plus menus and pauses
     long frames_ = 0;
     long lastLevelFrame_ = 0;
@@ -330,33 +327,12 @@ private:
 // The player's truck, when a level is on.
 GameObject* truck() { return Engine::hasCurrent() ? Engine::current().findWithTag("Player") : nullptr; }
 
-void setWindowSize(int w, int h) {
-    Engine& e = Engine::current();
-    if (SDL_Window* win = SDL_GL_GetCurrentWindow()) SDL_SetWindowSize(win, w, h);
-    else e.screenWidth = w, e.screenHeight = h;
-}
-
-// Focus lost or gained as the window shell reports it; headless, the engine is held directly.
-void setFocus(bool focused) {
-    if (SDL_Window* win = SDL_GL_GetCurrentWindow()) {
-        SDL_Event ev{};
-        ev.type = SDL_WINDOWEVENT;
-        ev.window.windowID = SDL_GetWindowID(win);
-        ev.window.event = focused ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
-        SDL_PushEvent(&ev);
-    } else if (focused) {
-        Engine::current().resume();
-    } else {
-        Engine::current().suspend();
-    }
-}
-
 } // namespace
 
-void registerSoakCommands() {
+void registerSoakCommands(Display& display, bool realTimeFrames) {
     ScriptHooks::add(ScriptCommand{
         "soak", 2, 3,
-        [](const std::vector<std::string>& a) -> std::string {
+        [&display, realTimeFrames](const std::vector<std::string>& a) -> std::string {
             long levels = 0, seed = 0;
             toInt(a[0], levels);
             toInt(a[1], seed);
@@ -366,7 +342,7 @@ void registerSoakCommands() {
             } else {
                 return "this build has no built-in driver";
             }
-            Engine::current().addSystem(std::make_unique<SoakRun>(int(levels), unsigned(seed), a.size() == 3));
+            Engine::current().addSystem(std::make_unique<SoakRun>(int(levels), unsigned(seed), a.size() == 3, display, realTimeFrames));
             return {};
         },
         [](const std::vector<std::string>& a) -> std::string {
@@ -395,11 +371,11 @@ void registerSoakCommands() {
         nullptr});
     ScriptHooks::add(ScriptCommand{
         "window-size", 2, 2,
-        [](const std::vector<std::string>& a) -> std::string {
+        [&display](const std::vector<std::string>& a) -> std::string {
             long w = 0, h = 0;
             toInt(a[0], w);
             toInt(a[1], h);
-            setWindowSize(int(w), int(h));
+            display.resize(int(w), int(h));
             return {};
         },
         [](const std::vector<std::string>& a) -> std::string {
@@ -408,8 +384,8 @@ void registerSoakCommands() {
         }});
     ScriptHooks::add(ScriptCommand{
         "focus", 1, 1,
-        [](const std::vector<std::string>& a) -> std::string {
-            setFocus(a[0] == "gained");
+        [&display](const std::vector<std::string>& a) -> std::string {
+            display.simulateFocus(a[0] == "gained");
             return {};
         },
         [](const std::vector<std::string>& a) -> std::string {

@@ -11,8 +11,14 @@
 //   log-rss                    logs "rss kb: N" (resident memory now)
 //   log-pref KEY               logs "pref KEY: VALUE" (an integer, a "quoted text" or absent)
 //   expect-pref-range KEY LO HI  the store holds an integer from LO to HI
+namespace platform {
+class Display;
+}
+
 namespace app {
 
-void registerSoakCommands();
+// The commands act on this display (window size, focus) until the run ends. realTimeFrames:
+// frames measure the time that passed (no --fixed-dt, not headless).
+void registerSoakCommands(platform::Display& display, bool realTimeFrames);
 
 } // namespace app

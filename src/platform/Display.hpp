@@ -1,7 +1,8 @@
 #pragma once
-// The window (or offscreen surface), the GPU renderer and the event pump of windowed and
-// offscreen runs. Headless runs have none.
+// The window (or offscreen surface), the GPU renderer and the event pump of a run. Windowed
+// and offscreen runs open an SDL window (createDisplay); headless runs use a NullDisplay.
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -16,6 +17,12 @@ struct DisplayOptions {
     std::string dataDir;   // F12 screenshots go here
 };
 
+// What the renderer drew in one frame.
+struct RenderCounters {
+    int drawCalls = 0;
+    long triangles = 0;
+};
+
 class Display {
 public:
     virtual ~Display() = default;
@@ -23,11 +30,14 @@ public:
     virtual bool pumpEvents(Engine& engine) = 0;
     // Writes the last presented frame as a PNG; false (with a reason) when it cannot.
     virtual bool screenshot(const std::string& path, std::string& error) = 0;
-    // Draw calls and triangles of the last frame.
-    virtual int drawCalls() const = 0;
-    virtual long triangles() const = 0;
-    // True while the app is in the background or has lost focus (time and audio held).
+    // Draw calls and triangles of the last frame; none when nothing is drawn.
+    virtual std::optional<RenderCounters> counters() const = 0;
+    // True while the app is in the background or has lost focus: frame time stands still.
     virtual bool suspended() const = 0;
+    // The window (or the headless screen) becomes that many pixels wide and high.
+    virtual void resize(int width, int height) = 0;
+    // Focus lost or gained, delivered as the system would deliver it.
+    virtual void simulateFocus(bool focused) = 0;
 };
 
 // Opens the window or offscreen surface and installs the renderer into the engine.

@@ -33,6 +33,10 @@ public:
     static constexpr std::size_t maxFileBytes = 4 * 1024 * 1024;
 };
 
+// The system's folder for the game's saved progress (SDL's pref path, created when
+// missing), without a trailing slash; empty when the system has none.
+std::string prefPath();
+
 // Parsing used by the store and the fuzz target: returns false and an error text when the
 // text is not a JSON object of 32-bit integers and texts (wrong-typed entries are dropped
 // and named in the warning text, but do not make the file bad).

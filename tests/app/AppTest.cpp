@@ -85,6 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"AbsentPref", "expect-pref sound 1\n", 1, "script.txt:1: expect-pref sound 1: the store holds absent"},
         ScriptCase{"NoSuchObject", "expect-active NoSuchThing\n", 1, "there is no object of that name"},
         ScriptCase{"NoSuchButton", "press Play\n", 1, "script.txt:1: press Play: no visible button"},
+        ScriptCase{"HeadlessScreenshot", "screenshot shot.png\n", 1,
+                   "script.txt:1: screenshot shot.png: screenshots need --offscreen or a window"},
         ScriptCase{"MissingLog", "expect-log Nothing like this\n", 1, "script.txt:1: expect-log"},
         ScriptCase{"UnknownCommand", "frames 1\njump high\n", 2, "script.txt:2: unknown command 'jump'"},
         ScriptCase{"BadNumber", "wait soon\n", 2, "script.txt:1: wait needs a number"},

@@ -1,6 +1,7 @@
 // The script runner stepped against a headless world: what each command does to the
 // frames, the input and the log.
 #include "app/Script.hpp"
+#include "platform/NullDisplay.hpp"
 #include "platform/ScriptHooks.hpp"
 #include "support/TestWorld.hpp"
 
@@ -46,7 +47,7 @@ protected:
         ScriptRunner runner(std::move(lines), "t.txt");
         int frames = 0;
         for (;;) {
-            const auto st = runner.beforeFrame(w.engine, nullptr, 1.0 / 60.0);
+            const auto st = runner.beforeFrame(w.engine, display, 1.0 / 60.0);
             if (st != ScriptRunner::Status::Running) {
                 EXPECT_EQ(st, want) << runner.failure();
                 failure = runner.failure();
@@ -57,6 +58,7 @@ protected:
         }
     }
     TestWorld w;
+    NullDisplay display{w.engine, w.engine.screenWidth, w.engine.screenHeight};
     Tapped* target = nullptr;
     std::string failure;
 };

@@ -1,17 +1,17 @@
 #pragma once
-// The window, its GL context and the renderers, shared by the display (events,
-// screenshots) and the render system (drawing). Whichever goes last frees the GL objects,
-// then the context, then the window.
+// The renderers and the surface they draw on, shared by the display (events, screenshots)
+// and the render system (drawing). Whichever goes last frees the GL objects, then the
+// surface (its context and window).
 #include "platform/Display.hpp"
 #include "platform/DrawList.hpp"
+#include "platform/render/GlSurface.hpp"
 #include "platform/render/SceneRenderer.hpp"
 #include "platform/render/UiRenderer.hpp"
 
-#include <cstdint>
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
-
-struct SDL_Window;
 
 namespace platform {
 
@@ -19,7 +19,10 @@ class Engine;
 
 class RenderCore {
 public:
-    static std::shared_ptr<RenderCore> create(const DisplayOptions& options, std::string& error);
+    // Builds the renderers on the surface; nullptr and an error text when its context is not
+    // OpenGL ES 3 or the shaders do not build.
+    static std::shared_ptr<RenderCore> create(std::unique_ptr<GlSurface> surface, const DisplayOptions& options,
+                                              std::string& error);
     ~RenderCore();
     RenderCore(const RenderCore&) = delete;
     RenderCore& operator=(const RenderCore&) = delete;
@@ -31,24 +34,21 @@ public:
     bool screenshot(Engine& engine, const std::string& path, std::string& error);
 
     void updateScreenSize(Engine& engine);
-    void toggleFullscreen();
     void toggleStats() { showStats_ = !showStats_; }
     void requestScreenshot() { f12Pending_ = true; }
 
     const RenderCounters& lastCounters() const { return last_; }
-    SDL_Window* window() const { return window_; }
-    bool offscreen() const { return options_.offscreen; }
 
 private:
+    using Clock = std::chrono::steady_clock;
     RenderCore() = default;
     bool open(const DisplayOptions& options, std::string& error);
-    void drawable(int& w, int& h) const;
+    void drawable(int& w, int& h) const { surface_->drawableSize(w, h); }
     void updateStats(Engine& engine);
 
     DisplayOptions options_;
-    SDL_Window* window_ = nullptr;
-    void* context_ = nullptr;
-    bool videoStarted_ = false;
+    std::unique_ptr<GlSurface> surface_;
+    const Clock::time_point started_ = Clock::now();
     std::unique_ptr<TextureCache> textures_;
     std::unique_ptr<SceneRenderer> scene_;
     std::unique_ptr<UiRenderer> ui_;
@@ -57,7 +57,7 @@ private:
     DrawList uiList_, overlayList_;
     std::vector<const DrawList*> layers_;
     FrameStats stats_;
-    std::uint64_t lastPresent_ = 0;
+    std::optional<Clock::time_point> lastPresent_;
     bool showStats_ = false;
     bool f12Pending_ = false;
     bool sceneDrawn_ = false;

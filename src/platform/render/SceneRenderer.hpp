@@ -3,6 +3,7 @@
 // lit by the sun with ambient light, shadowed from one sun shadow map (PCF), fogged, over a
 // sky gradient. Renderers that share a mesh and a material are drawn in one instanced call;
 // meshes and instances outside the view are skipped.
+#include "platform/Display.hpp"
 #include "platform/Rendering.hpp"
 #include "platform/render/Gl.hpp"
 #include "platform/render/TextureCache.hpp"
@@ -16,11 +17,6 @@
 #include <vector>
 
 namespace platform {
-
-struct RenderCounters {
-    int drawCalls = 0;
-    long triangles = 0;
-};
 
 class SceneRenderer {
 public:

@@ -167,8 +167,8 @@ TEST_F(RendererTest, SharedMeshesDrawInstancedAndHiddenOnesAreCulled) {
     shoot();
     const long postTriangles = long(post->indices.size() / 3);
     // One instanced call for the visible posts and one for the sky; no UI in this scene.
-    EXPECT_EQ(display->drawCalls(), 2);
-    EXPECT_EQ(display->triangles(), postTriangles * 50 + 1);
+    EXPECT_EQ(display->counters()->drawCalls, 2);
+    EXPECT_EQ(display->counters()->triangles, postTriangles * 50 + 1);
 }
 
 TEST_F(RendererTest, ChangedMeshesAreUploadedAgain) {
@@ -416,7 +416,7 @@ TEST_F(RendererTest, FarTreesDrawTheirSimpleStandIn) {
     object("Near", pine, {0, 0, 20});
     object("Far", pine, {0, 0, pine->farDistance + 40});
     shoot();
-    EXPECT_EQ(display->triangles(), nearTris + farTris);
+    EXPECT_EQ(display->counters()->triangles, nearTris + farTris);
 }
 
 TEST_F(RendererTest, BigMeshesAreCutSoOnlyPiecesInViewAreDrawn) {
@@ -428,8 +428,8 @@ TEST_F(RendererTest, BigMeshesAreCutSoOnlyPiecesInViewAreDrawn) {
     cam->farClip = 80;
     object("Ground", ground, {0, 0, 0});
     const Picture pic = shoot();
-    EXPECT_LT(display->triangles(), total / 4);
-    EXPECT_GT(display->triangles(), 1000);
+    EXPECT_LT(display->counters()->triangles, total / 4);
+    EXPECT_GT(display->counters()->triangles, 1000);
     const glm::vec3 below = pic.at(width / 2, height - 5);
     EXPECT_GT(below.g, below.r) << "the ground near the camera is still drawn";
     EXPECT_GT(below.g, below.b);

@@ -1,4 +1,4 @@
-#include "platform/render/SdlInput.hpp"
+#include "platform/sdl/SdlInput.hpp"
 
 #include "platform/Input.hpp"
 

@@ -3,15 +3,11 @@
 // engine's input (keys, mouse as pointer and touch 0, fingers, gamepads, accelerometer).
 #include "platform/Display.hpp"
 
-#include "platform/Audio.hpp"
 #include "platform/Engine.hpp"
-#include "platform/Gui.hpp"
-#include "platform/Input.hpp"
-#include "platform/Log.hpp"
 #include "platform/Services.hpp"
-#include "platform/Ui.hpp"
 #include "platform/render/RenderCore.hpp"
-#include "platform/render/SdlInput.hpp"
+#include "platform/sdl/SdlInput.hpp"
+#include "platform/sdl/SdlWindow.hpp"
 
 #include <SDL.h>
 
@@ -39,34 +35,47 @@ private:
 
 class SdlDisplay : public Display {
 public:
-    SdlDisplay(std::shared_ptr<RenderCore> core, Engine& engine)
-        : core_(std::move(core)), input_(*core_, engine) {}
+    // The core owns the window and outlives this display while the render system holds it.
+    SdlDisplay(std::shared_ptr<RenderCore> core, SdlWindow& window)
+        : core_(std::move(core)), window_(window), input_(window, *core_) {}
     ~SdlDisplay() override { input_.close(); }
 
     bool pumpEvents(Engine& engine) override { return input_.pump(engine); }
     bool screenshot(const std::string& path, std::string& error) override {
         return core_->screenshot(Engine::current(), path, error);
     }
-    int drawCalls() const override { return core_->lastCounters().drawCalls; }
-    long triangles() const override { return core_->lastCounters().triangles; }
+    std::optional<RenderCounters> counters() const override { return core_->lastCounters(); }
     bool suspended() const override { return input_.suspended(); }
+    void resize(int width, int height) override { window_.resize(width, height); }
+    // Queued as the window system would send it; the next pump delivers it.
+    void simulateFocus(bool focused) override {
+        SDL_Event ev{};
+        ev.type = SDL_WINDOWEVENT;
+        ev.window.windowID = window_.id();
+        ev.window.event = focused ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+        SDL_PushEvent(&ev);
+    }
 
 private:
     std::shared_ptr<RenderCore> core_;
+    SdlWindow& window_;
     SdlInput input_;
 };
 
 } // namespace
 
 std::unique_ptr<Display> createDisplay(Engine& engine, const DisplayOptions& options, std::string& error) {
-    auto core = RenderCore::create(options, error);
+    auto window = SdlWindow::open(options, error);
+    if (!window) return nullptr;
+    SdlWindow& w = *window;
+    auto core = RenderCore::create(std::move(window), options, error);
     if (!core) return nullptr;
     engine.addSystem(std::make_unique<RenderSystem>(core, engine));
     if (!options.offscreen) {
         UrlOpener::setHandler([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });
         Clipboard::setHandler([](const std::string& text) { SDL_SetClipboardText(text.c_str()); });
     }
-    auto display = std::make_unique<SdlDisplay>(core, engine);
+    auto display = std::make_unique<SdlDisplay>(core, w);
     core->updateScreenSize(engine);
     return display;
 }

@@ -1,10 +1,11 @@
-#include "platform/render/SdlInput.hpp"
+#include "platform/sdl/SdlInput.hpp"
 
 #include "platform/Audio.hpp"
 #include "platform/Engine.hpp"
 #include "platform/Input.hpp"
 #include "platform/Log.hpp"
 #include "platform/render/RenderCore.hpp"
+#include "platform/sdl/SdlWindow.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -30,7 +31,7 @@ float button(SDL_GameController* c, SDL_GameControllerButton b) { return SDL_Gam
 
 } // namespace
 
-SdlInput::SdlInput(RenderCore& core, Engine&) : core_(core) {
+SdlInput::SdlInput(SdlWindow& window, RenderCore& core) : window_(window), core_(core) {
     padsStarted_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     sensorsStarted_ = SDL_InitSubSystem(SDL_INIT_SENSOR) == 0;
     // Pads already plugged in arrive as SDL_CONTROLLERDEVICEADDED events on the first pump.
@@ -141,7 +142,7 @@ void SdlInput::onKey(const SDL_KeyboardEvent& e, Engine& engine) {
     if (down && !e.repeat) {
         const bool alt = (e.keysym.mod & KMOD_ALT) != 0;
         if (e.keysym.sym == SDLK_F11 || (alt && (e.keysym.sym == SDLK_RETURN || e.keysym.sym == SDLK_KP_ENTER))) {
-            core_.toggleFullscreen();
+            window_.toggleFullscreen();
             return;
         }
         if (e.keysym.sym == SDLK_F12) core_.requestScreenshot();
@@ -153,7 +154,7 @@ void SdlInput::onKey(const SDL_KeyboardEvent& e, Engine& engine) {
 
 glm::vec2 SdlInput::toScreen(float x, float y, Engine& engine) const {
     int ww = 0, wh = 0;
-    SDL_GetWindowSize(core_.window(), &ww, &wh);
+    window_.windowSize(ww, wh);
     const float sx = ww > 0 ? float(engine.screenWidth) / float(ww) : 1.0f;
     const float sy = wh > 0 ? float(engine.screenHeight) / float(wh) : 1.0f;
     return {x * sx, float(engine.screenHeight) - y * sy};

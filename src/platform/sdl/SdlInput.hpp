@@ -13,11 +13,12 @@ namespace platform {
 
 class Engine;
 class RenderCore;
+class SdlWindow;
 enum class Key;
 
 class SdlInput {
 public:
-    SdlInput(RenderCore& core, Engine& engine);
+    SdlInput(SdlWindow& window, RenderCore& core);
     bool pump(Engine& engine); // false when the window was closed
     bool suspended() const { return suspended_; }
     void close();
@@ -41,6 +42,7 @@ private:
     glm::vec2 toScreen(float windowX, float windowY, Engine& engine) const;       // window coords
     glm::vec2 fingerToScreen(float x01, float y01, Engine& engine) const;         // 0..1 coords
 
+    SdlWindow& window_;
     RenderCore& core_;
     std::map<SDL_JoystickID, SDL_GameController*> controllers_;
     std::map<SDL_FingerID, int> fingers_; // SDL finger -> our id (lowest free from 0)

@@ -1,0 +1,43 @@
+#pragma once
+// An SDL2 window (or SDL's offscreen surface) with an OpenGL ES 3.0 context current on the
+// main thread. Opening it starts SDL video with the hints the game's input relies on;
+// closing it frees the context, then the window, then SDL video.
+#include "platform/Display.hpp"
+#include "platform/render/GlSurface.hpp"
+
+#include <memory>
+#include <string>
+
+struct SDL_Window;
+
+namespace platform {
+
+class SdlWindow : public GlSurface {
+public:
+    // nullptr and an error text when there is no display or no GL ES context.
+    static std::unique_ptr<SdlWindow> open(const DisplayOptions& options, std::string& error);
+    ~SdlWindow() override;
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    void makeCurrent() override;
+    void drawableSize(int& width, int& height) const override;
+    void swap() override;
+
+    // The window's size in screen coordinates (mouse events use these).
+    void windowSize(int& width, int& height) const;
+    void resize(int width, int height);
+    void toggleFullscreen(); // desktop fullscreen and back; offscreen surfaces stay as they are
+    unsigned id() const;     // the window id SDL's window events carry
+
+private:
+    SdlWindow() = default;
+    bool start(const DisplayOptions& options, std::string& error);
+
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    bool videoStarted_ = false;
+    bool offscreen_ = false;
+};
+
+} // namespace platform
