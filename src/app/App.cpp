@@ -191,7 +191,7 @@ int run(const Options& o) {
     }
     PrefStore::open(dataDir);
 
-    int first = 0;
+    int first = game::scenes::splash;
     if (!o.startScene.empty()) {
         first = engine.sceneIndexOf(o.startScene);
         if (first < 0) {
