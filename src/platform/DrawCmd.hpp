@@ -2,15 +2,14 @@
 // One thing the 2D layers (retained UI, immediate-mode GUI, ad creatives, busy spinner) ask
 // the renderer to draw: a quad, a text or a circle given by four corners in GUI pixels
 // (origin top left, y down), so that rotated images need nothing special.
+#include "platform/Textures.hpp"
+
 #include <glm/glm.hpp>
 
 #include <array>
-#include <cstdint>
 #include <string>
 
 namespace platform {
-
-using TextureId = std::uint32_t; // 0 = none (plain colour)
 
 enum class DrawKind { Quad, Text, Circle };
 enum class TextAlign { Left, Center, Right };

@@ -3,7 +3,7 @@
 // mesh renderers with a replaceable main material, cameras and the scene's lighting.
 // Headless runs keep all of it and draw nothing.
 #include "platform/Component.hpp"
-#include "platform/DrawList.hpp"
+#include "platform/Textures.hpp"
 
 #include <glm/glm.hpp>
 

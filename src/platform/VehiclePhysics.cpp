@@ -6,6 +6,7 @@
 #include "platform/Input.hpp"
 #include "platform/Log.hpp"
 #include "platform/Physics.hpp"
+#include "platform/Textures.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
 #include "platform/physics/RaycastCar.hpp"
 #include "platform/physics/Shapes.hpp"

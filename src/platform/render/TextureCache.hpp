@@ -1,7 +1,7 @@
 #pragma once
 // GPU copies of the game's textures (platform::Textures), uploaded when first drawn and
 // again whenever their pixels change.
-#include "platform/DrawList.hpp"
+#include "platform/Textures.hpp"
 #include "platform/render/Gl.hpp"
 
 #include <unordered_map>

@@ -2,7 +2,7 @@
 // The menus' procedural pictures, made on first use and shared through platform::Textures:
 // white icons (tinted by the image colour), the logo, backgrounds, the deal wheel, the
 // shine and button faces.
-#include "platform/DrawList.hpp"
+#include "platform/Textures.hpp"
 
 #include <glm/glm.hpp>
 

@@ -8,6 +8,7 @@
 #include "scenes/content/VehicleMeshes.hpp"
 #include "platform/Rendering.hpp"
 #include "platform/Services.hpp"
+#include "platform/Textures.hpp"
 #include "platform/Ui.hpp"
 
 #include "support/TestWorld.hpp"
