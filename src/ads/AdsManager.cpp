@@ -100,6 +100,15 @@ AdRequest AdsManager::CreateAdRequest() const {
 
 // ---- banner placements ----
 
+std::vector<ScreenBox> AdsManager::bannerBoxesOnScreen() const {
+    std::vector<ScreenBox> out;
+    for (const auto* view : {&bannerViewTopRight, &bannerViewTopLeft, &bannerViewBottomRight, &bannerViewBottomLeft,
+                             &bannerViewBottomCenter, &bannerViewTopCenter, &rectBannerViewBottomRight,
+                             &rectBannerViewBottomLeft, &bannerViewSmart})
+        if (*view && (*view)->showingAd()) out.push_back((*view)->screenBox());
+    return out;
+}
+
 void AdsManager::requestBanner(std::shared_ptr<BannerView>& view, bool& status, const AdSize& size,
                                AdPosition position, const char* logLine) {
     if (view) destroyBanner(view, status);

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace game {
 
@@ -85,6 +86,9 @@ public:
     void ShowVideoRewardAD();
     void RequestRewardedInterstitialAd();
     void ShowRewardedInterstitialAd();
+
+    // Where the banners with an ad on screen lie (GUI pixels), for layouts that keep clear.
+    std::vector<platform::ScreenBox> bannerBoxesOnScreen() const;
 
 private:
     platform::AdRequest CreateAdRequest() const;

@@ -2,6 +2,7 @@
 
 #include "core/GameGUI.hpp"
 #include "menus/SceneRefs.hpp"
+#include "platform/Input.hpp"
 #include "platform/Log.hpp"
 
 namespace game {
@@ -29,6 +30,7 @@ void GamePlayMenuController::start() {
 }
 
 void GamePlayMenuController::update() {
+    if (Engine::current().input().backKeyUp()) OnBackKey();
     if (InstanceGameGUI) return;
     GameObject* player = GameObject::findWithTag("Player");
     if (!player) return;
@@ -39,6 +41,13 @@ void GamePlayMenuController::update() {
 void GamePlayMenuController::OnPause() {
     setShown(LoadingDialog, true);
     if (GameGUI* g = InstanceGameGUI.get()) g->isPaused = true;
+}
+
+void GamePlayMenuController::OnBackKey() {
+    GameGUI* g = InstanceGameGUI.get();
+    if (!g || GameGUI::levelCompleted || GameGUI::isCrashed) return;
+    if (isShown(PausedDialog)) Resume();
+    else if (!g->isPaused) OnPause();
 }
 
 void GamePlayMenuController::ShowPausedDialog() {

@@ -32,6 +32,11 @@ public:
     void Restart();
     void Menu();
     void Next();
+    // The back key (Escape, a phone's back button) during play: pauses as the pause button
+    // does; while the pause dialog is open it resumes as its resume button does. While a
+    // pause is pending or the level has ended it does nothing (nor while a full-screen ad
+    // covers the screen, when the game does not run at all).
+    void OnBackKey();
 
     void start() override;
     void update() override;

@@ -11,6 +11,8 @@
 // - The ad network behind these handles is the one installed into the current engine
 //   (installAds). Without one, calls are accepted and nothing ever arrives, as on a phone
 //   without a connection.
+#include <glm/glm.hpp>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -117,6 +119,19 @@ private:
     std::shared_ptr<const ResponseInfo> responseInfo_;
 };
 
+// A place on the screen: GUI pixels, origin top left, y down.
+struct ScreenBox {
+    glm::vec2 pos{0.0f};
+    glm::vec2 size{0.0f};
+    bool contains(glm::vec2 p) const {
+        return p.x >= pos.x && p.y >= pos.y && p.x < pos.x + size.x && p.y < pos.y + size.y;
+    }
+    bool overlaps(const ScreenBox& o) const {
+        return pos.x < o.pos.x + o.size.x && o.pos.x < pos.x + size.x && pos.y < o.pos.y + o.size.y &&
+               o.pos.y < pos.y + size.y;
+    }
+};
+
 // A banner at a fixed place on the screen. Shows nothing until loaded; a loaded ad stays on
 // screen (across scene loads) until the view is destroyed or loads again.
 class BannerView : public std::enable_shared_from_this<BannerView> {
@@ -132,6 +147,9 @@ public:
     AdPosition position() const { return position_; }
     bool destroyed() const { return destroyed_; }
     bool showingAd() const { return showing_; } // a loaded ad is on screen
+    // Where the network lays the banner out for the current screen, shown or not; an empty
+    // box when no network is installed.
+    ScreenBox screenBox() const;
     int loadsAsked() const { return loadsAsked_; }
 
     std::function<void()> onBannerAdLoaded;

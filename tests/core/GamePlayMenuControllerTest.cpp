@@ -69,3 +69,60 @@ TEST(GamePlayMenuController, PauseButtonsThroughTheUi) {
 }
 
 } // namespace testing_support
+
+namespace testing_support {
+
+namespace {
+void backKey(LevelRig& r) {
+    using namespace platform;
+    r.w.engine.input().injectKey(Key::Escape, true);
+    r.w.frame();
+    r.w.engine.input().injectKey(Key::Escape, false);
+    r.w.frame();
+}
+} // namespace
+
+// The back key pauses as the pause button does, resumes from the pause dialog, and does
+// nothing while a pause is pending or once the level has ended.
+TEST(GamePlayMenuController, BackKeyPausesAndResumesThroughTheButtonsPath) {
+    using namespace platform;
+    LevelRig r(1);
+    r.w.frames(2);
+    backKey(r);
+    EXPECT_TRUE(r.on(r.busy)) << "the busy panel of the pause button";
+    EXPECT_TRUE(r.gui->isPaused);
+    backKey(r); // pending: nothing, and no second pause dialog scheduled
+    r.w.seconds(1.6);
+    EXPECT_TRUE(r.on(r.paused));
+    EXPECT_FALSE(r.on(r.busy));
+    EXPECT_EQ(Time::timeScale(), 0.0f);
+    backKey(r);
+    EXPECT_FALSE(r.on(r.paused));
+    EXPECT_FALSE(r.gui->isPaused);
+    EXPECT_TRUE(r.menu->IsPauseDialog) << "re-armed as Resume does";
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+    EXPECT_EQ(r.w.logCount("Loading RectBanner and Interstitial here at GamePlay..."), 2u) << "start and resume";
+
+    backKey(r);
+    r.w.seconds(1.6);
+    EXPECT_TRUE(r.on(r.paused)) << "the next pause opens the dialog again";
+}
+
+TEST(GamePlayMenuController, BackKeyDoesNothingOnceTheLevelHasEnded) {
+    for (bool success : {true, false}) {
+        LevelRig r(1);
+        r.w.frames(2);
+        if (success) r.gui->Level_Complete();
+        else r.gui->Crashed();
+        r.w.frame();
+        backKey(r);
+        r.w.seconds(2);
+        EXPECT_FALSE(r.gui->isPaused) << success;
+        EXPECT_FALSE(r.on(r.busy)) << success;
+        EXPECT_FALSE(r.on(r.paused)) << success;
+        EXPECT_EQ(r.on(r.success), success);
+        EXPECT_EQ(r.on(r.failed), !success);
+    }
+}
+
+} // namespace testing_support

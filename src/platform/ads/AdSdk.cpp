@@ -56,6 +56,11 @@ void BannerView::loadAd(const AdRequest& request) {
     if (auto* net = SimulatedAdNetwork::current()) net->loadBanner(shared_from_this(), request);
 }
 
+ScreenBox BannerView::screenBox() const {
+    auto* net = SimulatedAdNetwork::current();
+    return net ? net->placement(*this) : ScreenBox{};
+}
+
 void BannerView::destroy() {
     if (destroyed_) return;
     if (auto* net = SimulatedAdNetwork::current()) net->destroyBanner(*this);

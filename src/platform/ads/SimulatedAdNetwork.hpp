@@ -29,14 +29,6 @@ struct AdNetworkSettings {
 // False and a reason for an unknown key, a malformed number or a value out of range.
 bool parseAdSettings(const std::string& text, bool headless, AdNetworkSettings& out, std::string& error);
 
-struct ScreenBox {
-    glm::vec2 pos{0.0f};  // GUI pixels, origin top left
-    glm::vec2 size{0.0f};
-    bool contains(glm::vec2 p) const {
-        return p.x >= pos.x && p.y >= pos.y && p.x < pos.x + size.x && p.y < pos.y + size.y;
-    }
-};
-
 class SimulatedAdNetwork : public EngineSystem {
 public:
     SimulatedAdNetwork(Engine& engine, AdNetworkSettings settings);

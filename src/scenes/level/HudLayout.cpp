@@ -3,6 +3,7 @@
 #include "controls/ChangeSteerType.hpp"
 #include "core/GamePlayMenuController.hpp"
 #include "scenes/level/ControlModeCaption.hpp"
+#include "scenes/level/DialogPlacement.hpp"
 #include "platform/Ui.hpp"
 
 namespace game {
@@ -16,6 +17,14 @@ const glm::vec4 green{0.30f, 0.68f, 0.28f, 1};
 const glm::vec4 amber{0.95f, 0.66f, 0.16f, 1};
 const glm::vec4 slate{0.32f, 0.38f, 0.42f, 1};
 const glm::vec4 cream{0.98f, 0.95f, 0.86f, 1};
+const glm::vec4 red{0.78f, 0.22f, 0.16f, 1};
+
+// The HUD keeps to the screen's top corners, each at most hudColumn canvas units wide: a
+// centred top banner (320x50 dp, the screen about 400 dp tall) leaves about 220 units
+// free on each side at 4:3 and more on wider screens.
+constexpr float hudMargin = 16;
+constexpr float hudColumn = 190;
+constexpr float cardWidth = 440;
 
 GameObject* rect(Engine& e, const std::string& name, GameObject* parent, glm::vec2 pos, glm::vec2 size,
                  glm::vec2 anchor) {
@@ -31,18 +40,22 @@ Image* panel(GameObject* o, glm::vec4 color, float rounding) {
     return img;
 }
 
-Text* label(Engine& e, GameObject* parent, const std::string& text, float size, glm::vec4 color,
-            glm::vec2 pos = {0, 0}, glm::vec2 box = {0, 0}, TextAlign align = TextAlign::Center) {
-    GameObject* o = e.createObject("Label", parent);
-    auto* rt = o->addComponent<RectTransform>();
-    if (box == glm::vec2(0, 0)) rt->fill();
-    else rt->at(pos, box);
+Text* textOn(GameObject* o, const std::string& text, float size, glm::vec4 color) {
     auto* t = o->addComponent<Text>();
     t->text = text;
     t->fontSize = size;
     t->color = color;
-    t->align = align;
     return t;
+}
+
+// A text in a box centred on its parent (pos offsets it), or filling the parent.
+Text* label(Engine& e, GameObject* parent, const std::string& text, float size, glm::vec4 color,
+            glm::vec2 pos = {0, 0}, glm::vec2 box = {0, 0}) {
+    GameObject* o = e.createObject("Label", parent);
+    auto* rt = o->addComponent<RectTransform>();
+    if (box == glm::vec2(0, 0)) rt->fill();
+    else rt->at(pos, box);
+    return textOn(o, text, size, color);
 }
 
 GameObject* button(Engine& e, GameObject* parent, const std::string& name, const std::string& caption,
@@ -55,23 +68,46 @@ GameObject* button(Engine& e, GameObject* parent, const std::string& name, const
     return b;
 }
 
-// A dimmed full-screen panel with a card in the middle: title, a line below it, buttons.
-GameObject* dialog(Engine& e, GameObject* hud, const std::string& name, const std::string& title,
-                   const std::string& line, glm::vec4 accent) {
+// A chip of the HUD's left column: a small caption on the left, the value on the right.
+Text* chip(Engine& e, GameObject* hud, const std::string& name, const std::string& caption, float y,
+           const std::string& valueName) {
+    GameObject* c = rect(e, name, hud, {hudMargin, y}, {hudColumn, 68}, {0, 0});
+    panel(c, chipColor, 16);
+    label(e, c, caption, 17, amber, {-52, 0}, {80, 30});
+    return textOn(rect(e, valueName, c, {40, 2}, {106, 56}, {0.5f, 0.5f}), "", 38, cream);
+}
+
+// A dimmed full-screen panel with a card: a coloured band with the title, a line below it,
+// and room for the buttons at the bottom. Built hidden: no dialog shows before the level
+// decides one.
+GameObject* dialog(Engine& e, GameObject* hud, DialogPlacement& placement, const std::string& name,
+                   const std::string& title, const std::string& line, glm::vec4 accent, float height) {
     GameObject* d = e.createObject(name, hud);
+    d->setActive(false);
     d->addComponent<RectTransform>()->fill();
     panel(d, {0, 0, 0, 0.45f}, 0);
-    // Left of centre: the bottom-right rectangle banner shown with the dialogs stays clear of it.
     GameObject* card = e.createObject("Card", d);
     auto* rt = card->addComponent<RectTransform>();
-    rt->anchorMin = rt->anchorMax = {0.3f, 0.45f};
-    rt->sizeDelta = {600, 380};
+    rt->sizeDelta = {cardWidth, height};
+    placement.cards.push_back(rt);
     panel(card, cardColor, 22);
-    GameObject* band = rect(e, "Band", card, {0, 0}, {600, 96}, {0.5f, 0});
+    GameObject* band = rect(e, "Band", card, {0, 0}, {cardWidth, 86}, {0.5f, 0});
     panel(band, accent, 22);
-    label(e, band, title, 46, cream);
-    label(e, card, line, 26, {0.85f, 0.88f, 0.84f, 1}, {0, -30}, {540, 60});
+    label(e, band, title, 40, cream);
+    textOn(rect(e, "Line", card, {0, 100}, {cardWidth - 40, 44}, {0.5f, 0}), line, 22, {0.85f, 0.88f, 0.84f, 1});
     return card;
+}
+
+// The card's buttons: a wide one above, and one or two side by side below it.
+void cardButtons(Engine& e, GameObject* card, GamePlayMenuController* menu, glm::vec4 mainColor,
+                 const std::string& mainName, const std::string& mainCaption, const std::string& mainHandler,
+                 std::vector<std::array<std::string, 3>> others) {
+    button(e, card, mainName, mainCaption, {0, -82}, {380, 66}, {0.5f, 1}, mainColor, menu, mainHandler);
+    const float w = others.size() == 1 ? 240.0f : 185.0f;
+    for (std::size_t i = 0; i < others.size(); ++i) {
+        const float x = others.size() == 1 ? 0.0f : (i == 0 ? -97.5f : 97.5f);
+        button(e, card, others[i][0], others[i][1], {x, -16}, {w, 56}, {0.5f, 1}, slate, menu, others[i][2]);
+    }
 }
 
 } // namespace
@@ -81,52 +117,47 @@ GameObject* buildHud(Engine& e) {
     hud->addComponent<RectTransform>();
     hud->addComponent<Canvas>()->sortOrder = 10;
     auto* menu = hud->addComponent<GamePlayMenuController>();
+    auto* placement = hud->addComponent<DialogPlacement>();
 
-    GameObject* time = rect(e, "TimeBar", hud, {24, 20}, {250, 76}, {0, 0});
-    panel(time, chipColor, 16);
-    label(e, time, "TIME", 20, amber, {-80, -14}, {70, 30});
-    menu->TimeBarTxt = label(e, time, "", 40, cream, {36, 6}, {170, 60});
-    GameObject* chances = rect(e, "ChancesBar", hud, {290, 20}, {230, 76}, {0, 0});
-    panel(chances, chipColor, 16);
-    label(e, chances, "CHANCES", 20, amber, {-54, -14}, {110, 30});
-    menu->ChancesBarTxt = label(e, chances, "3", 40, cream, {50, 6}, {100, 60});
+    // Left column: time, then chances.
+    menu->TimeBarTxt = chip(e, hud, "TimeBar", "TIME", hudMargin, "TimeBarTxt");
+    menu->ChancesBarTxt = chip(e, hud, "ChancesBar", "CHANCES", hudMargin + 76, "ChancesBarTxt");
+    menu->ChancesBarTxt->text = "3";
 
-    button(e, hud, "PauseButton", "II", {-24, 20}, {84, 84}, {1, 0}, chipColor, menu, "OnPause");
-    // Steering mode: buttons, the truck's wheel, or tilt; each press moves to the next.
+    // Right column: pause, and below it the steering mode (buttons, the truck's wheel, or
+    // tilt; each press moves to the next).
+    button(e, hud, "PauseButton", "II", {-hudMargin, hudMargin}, {84, 84}, {1, 0}, chipColor, menu, "OnPause");
     GameObject* mode = e.createObject("ControlMode", hud);
     auto* steerType = mode->addComponent<ChangeSteerType>();
-    GameObject* modeButton = button(e, hud, "ControlModeButton", "", {-124, 20}, {150, 84}, {1, 0}, chipColor, steerType,
-                                    "ChangeControls");
-    label(e, modeButton, "STEER", 18, amber, {0, -22}, {140, 28});
-    Text* caption = label(e, modeButton, "BUTTONS", 26, cream, {0, 12}, {140, 40});
+    GameObject* modeButton = button(e, hud, "ControlModeButton", "", {-hudMargin, hudMargin + 92}, {150, 72}, {1, 0},
+                                    chipColor, steerType, "ChangeControls");
+    label(e, modeButton, "STEER", 16, amber, {0, -18}, {140, 24});
+    Text* caption = label(e, modeButton, "BUTTONS", 24, cream, {0, 10}, {140, 36});
     mode->addComponent<ControlModeCaption>()->caption = caption;
 
     // The busy panel lies under the dialogs: a level that ends while a pause is pending
     // opens its result dialog above it, and that dialog's buttons take the taps.
     GameObject* busy = e.createObject("LoadingDialog", hud);
+    busy->setActive(false);
     busy->addComponent<RectTransform>()->fill();
     panel(busy, {0, 0, 0, 0.35f}, 0);
-    GameObject* chip = rect(e, "Chip", busy, {0, 0}, {320, 90}, {0.5f, 0.5f});
-    panel(chip, cardColor, 18);
-    label(e, chip, "PAUSING...", 34, cream);
+    GameObject* busyChip = rect(e, "Chip", busy, {0, 0}, {320, 90}, {0.5f, 0.5f});
+    panel(busyChip, cardColor, 18);
+    label(e, busyChip, "PAUSING...", 34, cream);
 
-    GameObject* paused = dialog(e, hud, "PausedDialog", "PAUSED", "Take a breather. The logs will wait.", slate)->parent();
-    GameObject* card = paused->findChild("Card");
-    button(e, card, "ResumeButton", "RESUME", {0, 40}, {250, 70}, {0.5f, 0.5f}, green, menu, "Resume");
-    button(e, card, "RestartButton", "RESTART", {-135, 130}, {240, 62}, {0.5f, 0.5f}, slate, menu, "Restart");
-    button(e, card, "MenuButton", "MENU", {135, 130}, {240, 62}, {0.5f, 0.5f}, slate, menu, "Menu");
+    GameObject* card = dialog(e, hud, *placement, "PausedDialog", "PAUSED", "The logs will wait.", slate, 300);
+    cardButtons(e, card, menu, green, "ResumeButton", "RESUME", "Resume",
+                {{"RestartButton", "RESTART", "Restart"}, {"MenuButton", "MENU", "Menu"}});
+    GameObject* paused = card->parent();
 
-    GameObject* success = dialog(e, hud, "SuccessDialog", "LEVEL COMPLETE", "The timber is in the yard. Coins earned!", green)->parent();
-    card = success->findChild("Card");
-    button(e, card, "NextButton", "NEXT", {0, 40}, {250, 70}, {0.5f, 0.5f}, green, menu, "Next");
-    button(e, card, "RestartButton", "REPLAY", {-135, 130}, {240, 62}, {0.5f, 0.5f}, slate, menu, "Restart");
-    button(e, card, "MenuButton", "MENU", {135, 130}, {240, 62}, {0.5f, 0.5f}, slate, menu, "Menu");
+    card = dialog(e, hud, *placement, "SuccessDialog", "LEVEL COMPLETE", "The timber is in the yard.", green, 416);
+    cardButtons(e, card, menu, green, "NextButton", "NEXT", "Next",
+                {{"RestartButton", "REPLAY", "Restart"}, {"MenuButton", "MENU", "Menu"}});
+    GameObject* success = card->parent();
 
-    GameObject* failed = dialog(e, hud, "FailedDialog", "LEVEL FAILED", "The load did not make it this time.",
-                                {0.78f, 0.22f, 0.16f, 1})->parent();
-    card = failed->findChild("Card");
-    button(e, card, "RestartButton", "TRY AGAIN", {0, 40}, {280, 70}, {0.5f, 0.5f}, amber, menu, "Restart");
-    button(e, card, "MenuButton", "MENU", {0, 130}, {240, 62}, {0.5f, 0.5f}, slate, menu, "Menu");
+    card = dialog(e, hud, *placement, "FailedDialog", "LEVEL FAILED", "The load did not make it this time.", red, 320);
+    cardButtons(e, card, menu, amber, "RestartButton", "TRY AGAIN", "Restart", {{"MenuButton", "MENU", "Menu"}});
+    GameObject* failed = card->parent();
 
     menu->PausedDialog = paused;
     menu->SuccessDialog = success;
