@@ -19,17 +19,7 @@ using namespace platform;
 
 namespace {
 
-struct Shape {
-    const char* name;
-    int minArgs, maxArgs; // -1: any (rest of line)
-};
-
-const Shape shapes[] = {
-    {"wait", 1, 1},         {"frames", 1, 1},        {"press", 1, 2},        {"tap", 2, 2},
-    {"touch", 4, 4},        {"key", 2, 2},           {"tilt", 3, 3},         {"expect-scene", 1, 1},
-    {"mark", 0, 0},         {"expect-log", 1, -1},   {"expect-no-log", 1, -1}, {"expect-pref", 2, -1},
-    {"expect-active", 1, 1}, {"expect-inactive", 1, 1}, {"screenshot", 1, 1}, {"quit", 0, 0},
-};
+using Args = std::vector<std::string>;
 
 // Numbers the runner later reads as float: finite and within float range.
 bool isNumber(const std::string& s, double& v) {
@@ -44,40 +34,13 @@ bool isInt(const std::string& s, long& v) {
     return ec == std::errc() && p == s.data() + s.size() && v >= INT32_MIN && v <= INT32_MAX;
 }
 
+bool isNumber(const std::string& s) {
+    double d;
+    return isNumber(s, d);
+}
+
 float toFloat(const std::string& s) { return float(std::strtod(s.c_str(), nullptr)); }
 int toInt(const std::string& s) { return int(std::strtol(s.c_str(), nullptr, 10)); }
-
-std::string checkArgs(const ScriptLine& l) {
-    const auto& a = l.args;
-    double d;
-    long n;
-    const std::string& c = l.command;
-    if (c == "wait" && (!isNumber(a[0], d) || d < 0)) return "wait needs a number of seconds";
-    if (c == "frames" && (!isInt(a[0], n) || n < 0)) return "frames needs a whole number";
-    if (c == "press" && a.size() == 2 && !isInt(a[1], n)) return "press: '" + a[1] + "' is not an integer";
-    if (c == "tap" && (!isNumber(a[0], d) || !isNumber(a[1], d))) return "tap needs two pixel coordinates";
-    if (c == "touch") {
-        if (!isInt(a[0], n) || n < 0) return "touch: '" + a[0] + "' is not a finger id";
-        if (a[1] != "down" && a[1] != "move" && a[1] != "up") return "touch: phase must be down, move or up";
-        if (!isNumber(a[2], d) || !isNumber(a[3], d)) return "touch needs two pixel coordinates";
-    }
-    if (c == "key") {
-        if (keyFromName(a[0]) == Key::None) return "key: unknown key name '" + a[0] + "'";
-        if (a[1] != "down" && a[1] != "up" && a[1] != "press") return "key: action must be down, up or press";
-    }
-    if (c == "tilt")
-        for (auto& v : a)
-            if (!isNumber(v, d)) return "tilt needs three numbers (acceleration in g)";
-    if (c == "expect-pref") {
-        const std::string value = l.rest.substr(l.rest.find(a[0]) + a[0].size());
-        std::string v = value;
-        v.erase(0, v.find_first_not_of(" \t"));
-        v.erase(v.find_last_not_of(" \t") + 1);
-        if (v != "absent" && !isInt(v, n) && !(v.size() >= 2 && v.front() == '"' && v.back() == '"'))
-            return "expect-pref: value must be an integer, a \"quoted text\" or absent";
-    }
-    return {};
-}
 
 std::string trim(std::string s) {
     s.erase(0, s.find_first_not_of(" \t\r"));
@@ -86,50 +49,239 @@ std::string trim(std::string s) {
     return s;
 }
 
+// A GUI pixel (origin top left) as the screen pixel input takes (origin bottom left).
+glm::vec2 onScreen(const Engine& engine, float guiX, float guiY) { return {guiX, float(engine.screenHeight) - guiY}; }
+
+// The value of "expect-pref KEY VALUE" as written after the key.
+std::string prefValueText(const ScriptLine& l) { return trim(l.rest.substr(l.rest.find(l.args[0]) + l.args[0].size())); }
+
+// What the store holds under the key, written as expect-pref takes it.
+std::string storedText(const std::string& key) {
+    auto& vals = PrefStore::values();
+    auto it = vals.find(key);
+    if (it == vals.end()) return "absent";
+    if (auto* i = std::get_if<std::int32_t>(&it->second)) return std::to_string(*i);
+    return "\"" + std::get<std::string>(it->second) + "\"";
+}
+
+std::string runPress(ScriptRunner& r, const ScriptLine& l) {
+    const Args& a = l.args;
+    std::optional<int> arg;
+    if (a.size() == 2) arg = toInt(a[1]);
+    auto* ui = r.engine().system<UiSystem>();
+    Button* b = ui ? ui->findButton(a[0], arg) : nullptr;
+    if (!b) return "no visible button is bound to " + a[0] + (arg ? " " + a[1] : "");
+    // The centre of the button as drawn (turned buttons turn about their pivot).
+    glm::vec2 centre{0.0f};
+    for (const glm::vec2& corner : b->gameObject().getComponent<RectTransform>()->pixelCorners()) centre += corner * 0.25f;
+    r.tap(centre);
+    return {};
+}
+
+std::string runTouch(ScriptRunner& r, const ScriptLine& l) {
+    const Args& a = l.args;
+    const TouchPhase phase = a[1] == "down" ? TouchPhase::Began : a[1] == "move" ? TouchPhase::Moved : TouchPhase::Ended;
+    r.engine().input().injectTouch(toInt(a[0]), phase, onScreen(r.engine(), toFloat(a[2]), toFloat(a[3])));
+    return {};
+}
+
+std::string checkTouch(const ScriptLine& l) {
+    const Args& a = l.args;
+    long n;
+    if (!isInt(a[0], n) || n < 0) return "touch: '" + a[0] + "' is not a finger id";
+    if (a[1] != "down" && a[1] != "move" && a[1] != "up") return "touch: phase must be down, move or up";
+    if (!isNumber(a[2]) || !isNumber(a[3])) return "touch needs two pixel coordinates";
+    return {};
+}
+
+std::string runKey(ScriptRunner& r, const ScriptLine& l) {
+    const Key k = keyFromName(l.args[0]);
+    const std::string& action = l.args[1];
+    if (action == "press") r.pressKey(k);
+    else r.engine().input().injectKey(k, action == "down");
+    return {};
+}
+
+std::string checkKey(const ScriptLine& l) {
+    const Args& a = l.args;
+    if (keyFromName(a[0]) == Key::None) return "key: unknown key name '" + a[0] + "'";
+    if (a[1] != "down" && a[1] != "up" && a[1] != "press") return "key: action must be down, up or press";
+    return {};
+}
+
+std::string runExpectPref(ScriptRunner&, const ScriptLine& l) {
+    const std::string seen = storedText(l.args[0]);
+    if (seen != prefValueText(l)) return "the store holds " + seen;
+    return {};
+}
+
+std::string checkExpectPref(const ScriptLine& l) {
+    const std::string v = prefValueText(l);
+    long n;
+    if (v != "absent" && !isInt(v, n) && !(v.size() >= 2 && v.front() == '"' && v.back() == '"'))
+        return "expect-pref: value must be an integer, a \"quoted text\" or absent";
+    return {};
+}
+
+std::string runExpectActive(ScriptRunner& r, const ScriptLine& l) {
+    const std::string& name = l.args[0];
+    if (r.engine().find(name)) return {};
+    return r.engine().findAny(name) ? "the object is inactive" : "there is no object of that name";
+}
+
+std::string runScreenshot(ScriptRunner& r, const ScriptLine& l) {
+    std::string error;
+    if (!r.display().screenshot(l.args[0], error)) return error;
+    return {};
+}
+
+// The runner's own commands. A command that needs frames holds the runner (holdFrames,
+// holdSeconds, tap, pressKey); the others take no frame, so several run before one frame.
+const std::vector<Command>& builtIns() {
+    static const std::vector<Command> table = {
+        {"wait", 1, 1,
+         [](ScriptRunner& r, const ScriptLine& l) {
+             r.holdSeconds(std::strtod(l.args[0].c_str(), nullptr));
+             return std::string();
+         },
+         [](const ScriptLine& l) {
+             double d;
+             return !isNumber(l.args[0], d) || d < 0 ? "wait needs a number of seconds" : std::string();
+         }},
+        {"frames", 1, 1,
+         [](ScriptRunner& r, const ScriptLine& l) {
+             r.holdFrames(std::strtol(l.args[0].c_str(), nullptr, 10));
+             return std::string();
+         },
+         [](const ScriptLine& l) {
+             long n;
+             return !isInt(l.args[0], n) || n < 0 ? "frames needs a whole number" : std::string();
+         }},
+        {"press", 1, 2, runPress,
+         [](const ScriptLine& l) {
+             long n;
+             return l.args.size() == 2 && !isInt(l.args[1], n) ? "press: '" + l.args[1] + "' is not an integer"
+                                                               : std::string();
+         }},
+        {"tap", 2, 2,
+         [](ScriptRunner& r, const ScriptLine& l) {
+             r.tap({toFloat(l.args[0]), toFloat(l.args[1])});
+             return std::string();
+         },
+         [](const ScriptLine& l) {
+             return !isNumber(l.args[0]) || !isNumber(l.args[1]) ? "tap needs two pixel coordinates" : std::string();
+         }},
+        {"touch", 4, 4, runTouch, checkTouch},
+        {"key", 2, 2, runKey, checkKey},
+        {"tilt", 3, 3,
+         [](ScriptRunner& r, const ScriptLine& l) {
+             r.engine().input().injectTilt({toFloat(l.args[0]), toFloat(l.args[1]), toFloat(l.args[2])});
+             return std::string();
+         },
+         [](const ScriptLine& l) {
+             for (auto& v : l.args)
+                 if (!isNumber(v)) return "tilt needs three numbers (acceleration in g)";
+             return "";
+         }},
+        {"expect-scene", 1, 1,
+         [](ScriptRunner& r, const ScriptLine& l) {
+             const std::string& scene = r.engine().activeSceneName();
+             return scene == l.args[0] ? std::string() : "the active scene is " + scene;
+         },
+         nullptr},
+        {"mark", 0, 0,
+         [](ScriptRunner& r, const ScriptLine&) {
+             r.mark();
+             return std::string();
+         },
+         nullptr},
+        {"expect-log", 1, -1,
+         [](ScriptRunner& r, const ScriptLine& l) {
+             return Debug::containsSince(l.rest, r.markIndex()) ? std::string() : "no debug log line contains that text";
+         },
+         nullptr},
+        {"expect-no-log", 1, -1,
+         [](ScriptRunner& r, const ScriptLine& l) {
+             return Debug::containsSince(l.rest, r.markIndex()) ? "a debug log line contains that text" : std::string();
+         },
+         nullptr},
+        {"expect-pref", 2, -1, runExpectPref, checkExpectPref},
+        {"expect-active", 1, 1, runExpectActive, nullptr},
+        {"expect-inactive", 1, 1,
+         [](ScriptRunner& r, const ScriptLine& l) {
+             return r.engine().find(l.args[0]) ? "the object is active" : std::string();
+         },
+         nullptr},
+        {"screenshot", 1, 1, runScreenshot, nullptr},
+        {"quit", 0, 0,
+         [](ScriptRunner& r, const ScriptLine&) {
+             r.finish();
+             return std::string();
+         },
+         nullptr},
+    };
+    return table;
+}
+
+// A system's command in the runner's shape: it sees the words, not the runner.
+Command fromSystem(const ScriptCommand& c) {
+    Command out{c.name, c.minArgs, c.maxArgs,
+                [run = c.run](ScriptRunner&, const ScriptLine& l) { return run(l.args); }, nullptr};
+    if (c.check) out.check = [check = c.check](const ScriptLine& l) { return check(l.args); };
+    return out;
+}
+
+std::string arityError(const Command& c, int given) {
+    const int lo = c.minArgs, hi = c.maxArgs;
+    const std::string range =
+        lo == hi ? std::to_string(lo) : std::to_string(lo) + (hi < 0 ? " or more" : " to " + std::to_string(hi));
+    return c.name + " takes " + range + " argument(s), not " + std::to_string(given);
+}
+
+// One line's words; false for a blank or comment-only line.
+bool splitLine(const std::string& raw, int number, ScriptLine& l) {
+    const auto hash = raw.find('#');
+    // A '#' inside a quoted text is part of the text.
+    std::string body = raw;
+    if (hash != std::string::npos) {
+        const auto q = raw.find('"');
+        if (q == std::string::npos || q > hash) body = raw.substr(0, hash);
+    }
+    body = trim(body);
+    if (body.empty()) return false;
+    l.line = number;
+    std::istringstream words(body);
+    words >> l.command;
+    for (std::string w; words >> w;) l.args.push_back(w);
+    l.rest = trim(body.substr(l.command.size()));
+    return true;
+}
+
+// Why the line cannot run, or "" when it can.
+std::string checkLine(const ScriptLine& l) {
+    const auto command = findCommand(l.command);
+    if (!command) return "unknown command '" + l.command + "'";
+    const int n = int(l.args.size());
+    if (n < command->minArgs || (command->maxArgs >= 0 && n > command->maxArgs)) return arityError(*command, n);
+    return command->check ? command->check(l) : std::string();
+}
+
 } // namespace
+
+std::optional<Command> findCommand(const std::string& name) {
+    for (const Command& c : builtIns())
+        if (c.name == name) return c;
+    if (const ScriptCommand* c = ScriptHooks::find(name)) return fromSystem(*c);
+    return std::nullopt;
+}
 
 std::optional<std::string> parseScript(const std::string& text, std::vector<ScriptLine>& out) {
     std::istringstream in(text);
     std::string raw;
-    int number = 0;
-    while (std::getline(in, raw)) {
-        ++number;
-        const auto hash = raw.find('#');
-        // A '#' inside a quoted text is part of the text.
-        std::string body = raw;
-        if (hash != std::string::npos) {
-            const auto q = raw.find('"');
-            if (q == std::string::npos || q > hash) body = raw.substr(0, hash);
-        }
-        body = trim(body);
-        if (body.empty()) continue;
+    for (int number = 1; std::getline(in, raw); ++number) {
         ScriptLine l;
-        l.line = number;
-        std::istringstream words(body);
-        words >> l.command;
-        for (std::string w; words >> w;) l.args.push_back(w);
-        l.rest = trim(body.substr(l.command.size()));
-        const Shape* shape = nullptr;
-        for (auto& s : shapes)
-            if (l.command == s.name) shape = &s;
-        int minA, maxA;
-        if (shape) {
-            minA = shape->minArgs;
-            maxA = shape->maxArgs;
-        } else if (auto* hook = ScriptHooks::find(l.command)) {
-            minA = hook->minArgs;
-            maxA = hook->maxArgs;
-        } else {
-            return std::to_string(number) + ": unknown command '" + l.command + "'";
-        }
-        const int n = int(l.args.size());
-        if (n < minA || (maxA >= 0 && n > maxA))
-            return std::to_string(number) + ": " + l.command + " takes " +
-                   (minA == maxA ? std::to_string(minA) : std::to_string(minA) + (maxA < 0 ? " or more" : " to " + std::to_string(maxA))) +
-                   " argument(s), not " + std::to_string(n);
-        std::string why = shape ? checkArgs(l) : std::string();
-        if (!shape && ScriptHooks::find(l.command)->check) why = ScriptHooks::find(l.command)->check(l.args);
-        if (!why.empty()) return std::to_string(number) + ": " + why;
+        if (!splitLine(raw, number, l)) continue;
+        if (const std::string why = checkLine(l); !why.empty()) return std::to_string(number) + ": " + why;
         out.push_back(std::move(l));
     }
     return std::nullopt;
@@ -143,158 +295,79 @@ bool ScriptRunner::fail(const ScriptLine& l, const std::string& why) {
     return false;
 }
 
-void ScriptRunner::tapAt(Engine& engine, float guiX, float guiY) {
-    tapX_ = guiX;
-    tapY_ = float(engine.screenHeight) - guiY;
-    engine.input().injectTouch(0, TouchPhase::Began, {tapX_, tapY_});
-    tapPhase_ = 1;
+void ScriptRunner::holdFrames(long frames) {
+    if (frames <= 0) return;
+    framesLeft_ = frames - 1;
     busy_ = true;
+}
+
+void ScriptRunner::holdSeconds(double seconds) {
+    // The first frame of the wait runs right after this command.
+    waitLeft_ = seconds;
+    if (waitLeft_ > 1e-9) {
+        waitLeft_ -= frameDt_;
+        busy_ = true;
+    }
+}
+
+void ScriptRunner::tap(glm::vec2 guiPixel) {
+    tapAt_ = onScreen(engine(), guiPixel.x, guiPixel.y);
+    engine().input().injectTouch(0, TouchPhase::Began, tapAt_);
+    tapPending_ = true;
+    busy_ = true;
+}
+
+void ScriptRunner::pressKey(Key key) {
+    engine().input().injectKey(key, true);
+    keyRelease_ = key;
+    busy_ = true;
+}
+
+void ScriptRunner::mark() { markIndex_ = Debug::nextIndex(); }
+
+bool ScriptRunner::finishPending() {
+    if (tapPending_) {
+        engine().input().injectTouch(0, TouchPhase::Ended, tapAt_);
+        tapPending_ = false;
+        busy_ = false;
+        return true; // the release frame runs now
+    }
+    if (keyRelease_) {
+        engine().input().injectKey(*keyRelease_, false);
+        keyRelease_.reset();
+        busy_ = false;
+        return true;
+    }
+    if (framesLeft_ > 0) {
+        --framesLeft_;
+        return true;
+    }
+    if (waitLeft_ > 1e-9) {
+        waitLeft_ -= frameDt_;
+        return true;
+    }
+    busy_ = false;
+    return false;
 }
 
 ScriptRunner::Status ScriptRunner::beforeFrame(Engine& engine, Display& display, double frameDt) {
     if (!failure_.empty()) return Status::Failed;
+    engine_ = &engine;
+    display_ = &display;
     frameDt_ = frameDt;
-    // Finish what the current command started.
-    if (busy_) {
-        if (tapPhase_ == 1) {
-            engine.input().injectTouch(0, TouchPhase::Ended, {tapX_, tapY_});
-            tapPhase_ = 0;
-            busy_ = false;
-            return Status::Running; // the release frame runs now
-        }
-        if (keyRelease_ >= 0) {
-            engine.input().injectKey(Key(keyRelease_), false);
-            keyRelease_ = -1;
-            busy_ = false;
-            return Status::Running;
-        }
-        if (framesLeft_ > 0) {
-            --framesLeft_;
-            return Status::Running;
-        }
-        if (waitLeft_ > 1e-9) {
-            waitLeft_ -= frameDt;
-            return Status::Running;
-        }
-        busy_ = false;
-    }
-    while (pc_ < lines_.size()) {
-        const ScriptLine& l = lines_[pc_++];
-        if (!execute(l, engine, display)) return Status::Failed;
-        if (l.command == "quit") return Status::Finished;
+    if (busy_ && finishPending()) return Status::Running;
+    while (pc_ < lines_.size() && !finished_) {
+        if (!execute(lines_[pc_++])) return Status::Failed;
         if (busy_) return Status::Running;
     }
     return Status::Finished;
 }
 
-bool ScriptRunner::execute(const ScriptLine& l, Engine& engine, Display& display) {
-    const auto& a = l.args;
-    const std::string& c = l.command;
-    Input& in = engine.input();
-    if (c == "wait") {
-        // The first frame of the wait runs right after this command.
-        waitLeft_ = std::strtod(a[0].c_str(), nullptr);
-        if (waitLeft_ > 1e-9) {
-            waitLeft_ -= frameDt_;
-            busy_ = true;
-        }
-        return true;
-    }
-    if (c == "frames") {
-        const long n = std::strtol(a[0].c_str(), nullptr, 10);
-        if (n > 0) {
-            framesLeft_ = n - 1;
-            busy_ = true;
-        }
-        return true;
-    }
-    if (c == "press") {
-        std::optional<int> arg;
-        if (a.size() == 2) arg = toInt(a[1]);
-        auto* ui = engine.system<UiSystem>();
-        Button* b = ui ? ui->findButton(a[0], arg) : nullptr;
-        if (!b) return fail(l, "no visible button is bound to " + a[0] + (arg ? " " + a[1] : ""));
-        // The centre of the button as drawn (turned buttons turn about their pivot).
-        glm::vec2 centre{0.0f};
-        for (const glm::vec2& corner : b->gameObject().getComponent<RectTransform>()->pixelCorners()) centre += corner * 0.25f;
-        tapAt(engine, centre.x, centre.y);
-        return true;
-    }
-    if (c == "tap") {
-        tapAt(engine, toFloat(a[0]), toFloat(a[1]));
-        return true;
-    }
-    if (c == "touch") {
-        const TouchPhase phase = a[1] == "down" ? TouchPhase::Began : a[1] == "move" ? TouchPhase::Moved : TouchPhase::Ended;
-        in.injectTouch(toInt(a[0]), phase, {toFloat(a[2]), float(engine.screenHeight) - toFloat(a[3])});
-        return true;
-    }
-    if (c == "key") {
-        const Key k = keyFromName(a[0]);
-        if (a[1] == "down") in.injectKey(k, true);
-        else if (a[1] == "up") in.injectKey(k, false);
-        else {
-            in.injectKey(k, true);
-            keyRelease_ = int(k);
-            busy_ = true;
-        }
-        return true;
-    }
-    if (c == "tilt") {
-        in.injectTilt({toFloat(a[0]), toFloat(a[1]), toFloat(a[2])});
-        return true;
-    }
-    if (c == "expect-scene") {
-        if (engine.activeSceneName() != a[0]) return fail(l, "the active scene is " + engine.activeSceneName());
-        return true;
-    }
-    if (c == "mark") {
-        markIndex_ = Debug::nextIndex();
-        return true;
-    }
-    if (c == "expect-log") {
-        if (!Debug::containsSince(l.rest, markIndex_)) return fail(l, "no debug log line contains that text");
-        return true;
-    }
-    if (c == "expect-no-log") {
-        if (Debug::containsSince(l.rest, markIndex_)) return fail(l, "a debug log line contains that text");
-        return true;
-    }
-    if (c == "expect-pref") {
-        const std::string& key = a[0];
-        std::string v = trim(l.rest.substr(l.rest.find(key) + key.size()));
-        auto seen = [&]() -> std::string {
-            auto& vals = PrefStore::values();
-            auto it = vals.find(key);
-            if (it == vals.end()) return "absent";
-            if (auto* i = std::get_if<std::int32_t>(&it->second)) return std::to_string(*i);
-            return "\"" + std::get<std::string>(it->second) + "\"";
-        }();
-        if (seen != v) return fail(l, "the store holds " + seen);
-        return true;
-    }
-    if (c == "expect-active") {
-        if (!engine.find(a[0])) {
-            return fail(l, engine.findAny(a[0]) ? "the object is inactive" : "there is no object of that name");
-        }
-        return true;
-    }
-    if (c == "expect-inactive") {
-        if (engine.find(a[0])) return fail(l, "the object is active");
-        return true;
-    }
-    if (c == "screenshot") {
-        std::string error;
-        if (!display.screenshot(a[0], error)) return fail(l, error);
-        return true;
-    }
-    if (c == "quit") return true;
-    if (auto* hook = ScriptHooks::find(c)) {
-        const std::string why = hook->run(a);
-        if (!why.empty()) return fail(l, why);
-        return true;
-    }
-    return fail(l, "unknown command");
+bool ScriptRunner::execute(const ScriptLine& l) {
+    const auto command = findCommand(l.command);
+    if (!command) return fail(l, "unknown command");
+    const std::string why = command->run(*this, l);
+    return why.empty() || fail(l, why);
 }
 
 } // namespace app
