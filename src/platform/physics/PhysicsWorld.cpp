@@ -258,7 +258,18 @@ void PhysicsWorld::addToWorld(Entry& e) {
 
 namespace {
 btVector3 inertiaOf(const PhysicsWorld::Entry& e, float mass);
+
+// A child placed at its body's origin, up to the float noise of the pose arithmetic (a body
+// a kilometre out carries a tenth of a millimetre of it). The quaternion's components are
+// compared, not its angle: 2·acos(w) turns a w one ulp below 1 into 4e-4 rad.
+bool atOrigin(const btTransform& t) {
+    const btQuaternion q = t.getRotation();
+    constexpr float turn = 1e-5f; // rad / 2
+    constexpr float shift = 1e-3f; // m
+    return t.getOrigin().length2() < shift * shift && std::fabs(q.x()) < turn && std::fabs(q.y()) < turn &&
+           std::fabs(q.z()) < turn;
 }
+} // namespace
 
 void PhysicsWorld::buildBody(RigidBody& rb, std::vector<Collider*> parts) {
     auto e = std::make_unique<Entry>();
@@ -295,10 +306,8 @@ void PhysicsWorld::buildBody(RigidBody& rb, std::vector<Collider*> parts) {
 
     // A lone shape at the body's origin needs no compound: cheaper contacts, exact inertia.
     e->shape = e->compound.get();
-    if (e->compound->getNumChildShapes() == 1) {
-        const btTransform& t = e->compound->getChildTransform(0);
-        if (t.getOrigin().length2() < 1e-12f && t.getRotation().getAngle() < 1e-6f) e->shape = e->compound->getChildShape(0);
-    }
+    if (e->compound->getNumChildShapes() == 1 && atOrigin(e->compound->getChildTransform(0)))
+        e->shape = e->compound->getChildShape(0);
     const bool isStatic = !(rb.mass > 0.0f);
     const float mass = isStatic ? 0.0f : rb.mass;
     const btVector3 inertia = isStatic ? btVector3(0, 0, 0) : inertiaOf(*e, mass);

@@ -1,9 +1,13 @@
 #pragma once
 // A level's road as the scene uses it: the centre line sampled every couple of metres with
 // heights, and look-ups by distance along it or from a world position. Traffic, the truck's
-// start, the finish and the built-in driver all place themselves with it.
+// start, the finish and the built-in driver all place themselves with it, every fixed step,
+// so both look-ups go through indexes built with the road: a table from whole metres along
+// the road to the sample there, and a grid of ground squares listing the pieces of road that
+// cross each.
 #include "platform/Meshes.hpp"
 
+#include <cstdint>
 #include <vector>
 
 namespace game {
@@ -35,8 +39,19 @@ public:
     float curvatureAhead(float along, float ahead) const;
 
 private:
+    // The first sample at or past `along` (the lower bound by distance).
+    std::size_t sampleFrom(float along) const;
+    void buildIndex();
+    // Offers the piece from sample i to i + 1 as the nearest to q.
+    void consider(std::size_t i, glm::vec2 q, float& best, std::size_t& bestPiece, float& bestT) const;
+
     std::vector<platform::meshes::RoadSample> samples_;
     float width_ = 8, length_ = 0;
+    std::vector<std::uint32_t> byMetre_;      // [m]: sampleFrom(m)
+    glm::vec2 gridOrigin_{0.0f};
+    int gridCols_ = 0, gridRows_ = 0;
+    std::vector<std::uint32_t> cellStart_;    // [cell]..[cell + 1]: its pieces in cellPieces_
+    std::vector<std::uint32_t> cellPieces_;   // piece i runs from sample i to i + 1
 };
 
 } // namespace game

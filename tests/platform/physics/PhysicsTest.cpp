@@ -151,6 +151,41 @@ TEST_F(PhysicsFixture, CollidersOnChildrenFormOneCompoundBody) {
     EXPECT_NEAR(b->transform().position().y, 1.5f, 0.05f);
 }
 
+// Logs built alike turn alike, wherever they lie and however they are rolled about their own
+// axis (a load's logs are rolled differently for the look of their bark). A cylinder's own
+// inertia differs most from that of its bounding box.
+TEST_F(PhysicsFixture, BodiesBuiltAlikeHaveTheSameInertiaWhereverTheyLie) {
+    std::vector<GameObject*> logs;
+    for (int i = 0; i < 9; ++i) {
+        GameObject* lg = w.make("Log" + std::to_string(i));
+        lg->transform().localPosition = i == 0 ? glm::vec3(0.0f) : glm::vec3(700.0f - 31.0f * float(i), 40.0f, -900.0f + 17.0f * float(i));
+        lg->transform().localRotation = i == 0 ? glm::quat(1, 0, 0, 0)
+                                               : glm::angleAxis(glm::half_pi<float>(), glm::vec3(1, 0, 0)) *
+                                                     glm::angleAxis(float(i) * 1.1f, glm::vec3(0, 1, 0));
+        auto* rb = lg->addComponent<RigidBody>();
+        rb->mass = 300;
+        rb->linearDamping = rb->angularDamping = 0;
+        auto* c = lg->addComponent<Collider>();
+        c->shape = ColliderShape::Cylinder;
+        c->size = {0.45f, 5.0f, 0.45f};
+        logs.push_back(lg);
+    }
+    for (GameObject* lg : logs) {
+        // A push at one end and on the rim: the spin it gives, end over end and about the
+        // log's own axis, is the inverse inertia's.
+        const glm::quat r = lg->transform().rotation();
+        lg->getComponent<RigidBody>()->addForceAtPosition(r * glm::vec3(0, 0, 3000), lg->transform().position() + r * glm::vec3(0.2f, 2, 0));
+    }
+    w.frame(0.02);
+    auto spin = [](GameObject* lg) { // in the log's own axes
+        return glm::inverse(lg->transform().rotation()) * lg->getComponent<RigidBody>()->angularVelocity();
+    };
+    const glm::vec3 reference = spin(logs[0]);
+    ASSERT_GT(std::abs(reference.x), 0.1f);
+    ASSERT_GT(std::abs(reference.y), 0.1f);
+    for (GameObject* lg : logs) EXPECT_LT(glm::distance(spin(lg), reference), 1e-3f * glm::length(reference)) << lg->name;
+}
+
 TEST_F(PhysicsFixture, BodiesGoWhenDisabledOrDestroyedAndComeBackWhenEnabled) {
     ground();
     GameObject* b = box("Box", {0, 5, 0});
