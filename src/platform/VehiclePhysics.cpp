@@ -66,6 +66,7 @@ void VehiclePhysics::layout() {
     brakeRect = {0.76f * W, 0.70f * H, 0.10f * W, 0.22f * H};
     leftRect = {0.02f * W, 0.70f * H, 0.10f * W, 0.22f * H};
     rightRect = {0.14f * W, 0.70f * H, 0.10f * W, 0.22f * H};
+    handbrakeRect = {0.76f * W, 0.53f * H, 0.10f * W, 0.14f * H};
     const float side = 0.22f * W;
     wheelRect = {0.03f * W, H - 0.03f * W - side, side, side};
     laidOut_ = true;
@@ -105,7 +106,7 @@ float directionDegrees(glm::vec2 from, glm::vec2 to) {
 }
 } // namespace
 
-void VehiclePhysics::readMobileControls(float& steer, float& gas, float& brake) {
+void VehiclePhysics::readMobileControls(float& steer, float& gas, float& brake, float& hand) {
     if (!mobileControls || !laidOut_) return;
     const bool buttons = !useAccelerometerForSteer && !steeringWheelControl;
     float left = 0, right = 0;
@@ -115,6 +116,7 @@ void VehiclePhysics::readMobileControls(float& steer, float& gas, float& brake) 
         if (brakeRect.contains(f.gui)) brake = 1.0f;
         if (buttons && leftRect.contains(f.gui)) left = 1.0f;
         if (buttons && rightRect.contains(f.gui)) right = 1.0f;
+        if (buttons && handbrakeRect.contains(f.gui)) hand = 1.0f;
     }
     if (useAccelerometerForSteer) {
         const float d = Engine::current().input().acceleration().x - tiltNeutral_;
@@ -132,8 +134,8 @@ void VehiclePhysics::readPlayerInput() {
     float steer = in.getAxis("Horizontal");
     const float v = in.getAxis("Vertical");
     float gas = std::max(0.0f, v), brake = std::max(0.0f, -v);
-    const float hand = std::max(in.getAxis("Jump"), in.getKey(Key::Space) ? 1.0f : 0.0f);
-    readMobileControls(steer, gas, brake);
+    float hand = std::max(in.getAxis("Jump"), in.getKey(Key::Space) ? 1.0f : 0.0f);
+    readMobileControls(steer, gas, brake, hand);
     inSteer_ = std::clamp(steer, -1.0f, 1.0f);
     inGas_ = std::clamp(gas, 0.0f, 1.0f);
     inBrake_ = std::clamp(brake, 0.0f, 1.0f);
@@ -439,6 +441,10 @@ void VehiclePhysics::drawControls() {
         g.label(leftRect, "<", font * 1.6f, text);
         g.drawRect(rightRect, inSteer_ > 0.5f ? lit : idle, 12.0f);
         g.label(rightRect, ">", font * 1.6f, text);
+        // The parking-brake sign: a P in a ring.
+        g.drawRect(handbrakeRect, inHandbrake_ > 0.5f ? lit : idle, 12.0f);
+        g.circle(handbrakeRect.center(), 0.34f * std::min(handbrakeRect.width, handbrakeRect.height), text, 0.1f * font);
+        g.label(handbrakeRect, "P", font * 1.2f, text);
     } else if (steeringWheelControl && !useAccelerometerForSteer) {
         const glm::mat3 saved = g.matrix();
         g.rotateAroundPivot(wheelAngle_, wheelRect.center());

@@ -8,7 +8,8 @@
 // Driving input, every mode: keyboard and gamepad through the named axes ("Horizontal"
 // steers, "Vertical" is gas (+) and brake/reverse (-), "Jump" is the handbrake, Space on
 // the keyboard), plus the truck's own mobile controls drawn in its GUI pass: gas and brake
-// pedals, left/right arrow buttons (button mode only), its own steering wheel (wheel mode)
+// pedals, left/right arrow buttons and a handbrake button (button mode only), its own
+// steering wheel (wheel mode)
 // or the device's tilt (tilt mode, neutral taken when the mode begins). Braking while
 // stopped engages reverse; gas while reversing brakes first.
 //
@@ -113,6 +114,7 @@ public:
     float throttle() const { return throttle_; }   // demands of the last fixed step
     float loadFactor() const { return load_; }     // carried weight / referenceMass
     float brake() const { return brake_; }
+    float handbrake() const { return inHandbrake_; } // the player's handbrake demand, 0..1
     bool holding() const { return holding_; }      // the hold brake is on
     int wheelsOnGround() const;
     float wheelAngle() const { return wheelAngle_; } // the on-screen wheel, degrees (right positive)
@@ -122,6 +124,7 @@ public:
 
     // Mobile control layout in GUI pixels, set from the screen size when the vehicle starts.
     Rect gasRect, brakeRect, leftRect, rightRect, wheelRect;
+    Rect handbrakeRect; // button mode: held, it pulls the handbrake as Space does
     float wheelMaxAngle = 270.0f;   // degrees each way of the on-screen wheel
     float wheelReturnSpeed = 400.0f; // degrees per second back to centre when released
     // The procedural steering-wheel picture (also used by the game's own wheel).
@@ -146,7 +149,7 @@ private:
     void drawControls();
     void readPlayerInput();
     void noteTiltMode();
-    void readMobileControls(float& steer, float& gas, float& brake);
+    void readMobileControls(float& steer, float& gas, float& brake, float& hand);
     void updateWheelVisuals();
     void updateEngineSound();
     void layout();

@@ -6,6 +6,7 @@
 #include "platform/Install.hpp"
 #include "platform/Navigation.hpp"
 #include "platform/Physics.hpp"
+#include "platform/VehiclePhysics.hpp"
 #include "support/TestWorld.hpp"
 
 #include <gtest/gtest.h>
@@ -120,3 +121,35 @@ TEST(GameScene, ALevelEndingWhileAPauseIsPendingStillOffersItsButtons) {
 }
 
 } // namespace testing_support
+
+namespace testing_support {
+
+// The pedals and arrows are drawn above the retained UI: they leave the screen while the busy
+// panel or a dialog is up, so nothing of theirs lies over a dialog or under the rectangle ad.
+TEST(GameScene, OnScreenControlsLeaveWhileAPanelIsUp) {
+    GameScene s(1, "Truck1");
+    auto* truck = GameObject::findWithTag("Player")->getComponent<VehiclePhysics>();
+    auto drawsPedals = [&] {
+        for (auto& c : s.w.engine.gui().drawn().cmds)
+            if (c.kind == DrawKind::Text && c.text == "GAS") return true;
+        return false;
+    };
+    s.w.seconds(0.5);
+    EXPECT_TRUE(drawsPedals());
+    ASSERT_TRUE(s.w.press("OnPause"));
+    EXPECT_FALSE(truck->mobileControls);
+    EXPECT_FALSE(drawsPedals());
+    s.w.seconds(1.6);
+    ASSERT_TRUE(s.w.engine.find("PausedDialog"));
+    EXPECT_FALSE(drawsPedals());
+    ASSERT_TRUE(s.w.press("Resume"));
+    s.w.frame();
+    EXPECT_TRUE(drawsPedals());
+    game::GameGUI::isCrashed = true;
+    s.w.frame();
+    ASSERT_TRUE(s.w.engine.find("FailedDialog"));
+    EXPECT_FALSE(drawsPedals()) << "gone in the frame the dialog opens";
+}
+
+} // namespace testing_support
+

@@ -73,7 +73,7 @@ TEST(HudLayout, HudAndControlsStayClearOfTheLevelsBannersAtEveryLandscapeShape) 
         auto* truck = GameObject::findWithTag("Player")->getComponent<VehiclePhysics>();
         for (auto [name, r] : {std::pair{"gas pedal", truck->gasRect}, {"brake pedal", truck->brakeRect},
                                {"left arrow", truck->leftRect}, {"right arrow", truck->rightRect},
-                               {"wheel", truck->wheelRect}})
+                               {"handbrake", truck->handbrakeRect}, {"wheel", truck->wheelRect}})
             hud.emplace_back(name, boxOf(r));
 
         for (std::size_t i = 0; i < hud.size(); ++i) {

@@ -4,6 +4,7 @@
 #include "core/GamePlayMenuController.hpp"
 #include "scenes/level/ControlModeCaption.hpp"
 #include "scenes/level/DialogPlacement.hpp"
+#include "scenes/level/DriveControlsGate.hpp"
 #include "platform/Ui.hpp"
 
 namespace game {
@@ -118,6 +119,7 @@ GameObject* buildHud(Engine& e) {
     hud->addComponent<Canvas>()->sortOrder = 10;
     auto* menu = hud->addComponent<GamePlayMenuController>();
     auto* placement = hud->addComponent<DialogPlacement>();
+    hud->addComponent<DriveControlsGate>()->menu = menu;
 
     // Left column: time, then chances.
     menu->TimeBarTxt = chip(e, hud, "TimeBar", "TIME", hudMargin, "TimeBarTxt");

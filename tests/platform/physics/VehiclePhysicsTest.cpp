@@ -255,13 +255,40 @@ TEST_F(VehicleFixture, PedalsAndArrowsTakeSeveralFingersAtOnceAndAreDrawnPerMode
             if (c.kind == DrawKind::Text) out.push_back(c.text);
         return out;
     };
-    EXPECT_EQ(labels(), (std::vector<std::string>{"GAS", "BRAKE", "<", ">"}));
+    EXPECT_EQ(labels(), (std::vector<std::string>{"GAS", "BRAKE", "<", ">", "P"}));
     t.vehicle->steeringWheelControl = true;
     w.frame();
     EXPECT_EQ(labels(), (std::vector<std::string>{"GAS", "BRAKE"}));
     bool wheelDrawn = false;
     for (auto& c : w.engine.gui().drawn().cmds) wheelDrawn |= c.texture == VehiclePhysics::wheelTexture();
     EXPECT_TRUE(wheelDrawn);
+}
+
+// The handbrake button of the button mode pulls the handbrake as Space does: held at speed
+// it slows the truck much faster than rolling on; in the wheel mode it is not there.
+TEST_F(VehicleFixture, HandbrakeButtonPullsTheHandbrakeInButtonMode) {
+    truck_rig::flatGround(w.engine);
+    auto t = truck_rig::makeTruck(w.engine, {0, 0, 0}, glm::quat(1, 0, 0, 0), false);
+    w.seconds(0.5, step);
+    touch(1, TouchPhase::Began, t.vehicle->gasRect.center());
+    ASSERT_GT(runUntil([&] { return t.vehicle->speedKmh() >= 30.0f; }, 30.0), 0.0);
+    touch(1, TouchPhase::Ended, t.vehicle->gasRect.center());
+    touch(2, TouchPhase::Began, t.vehicle->handbrakeRect.center());
+    w.frame(step);
+    EXPECT_EQ(t.vehicle->handbrake(), 1.0f);
+    const glm::vec3 from = t.position();
+    ASSERT_GT(runUntil([&] { return t.vehicle->speedKmh() < 1.0f; }, 15.0), 0.0);
+    const float stop = glm::length(t.position() - from);
+    std::printf("[figures] handbrake stop from 30 km/h: %.1f m\n", stop);
+    EXPECT_LT(stop, 60.0f) << "rolling on would take hundreds of metres";
+    touch(2, TouchPhase::Ended, t.vehicle->handbrakeRect.center());
+    w.frame(step);
+    EXPECT_EQ(t.vehicle->handbrake(), 0.0f);
+
+    t.vehicle->steeringWheelControl = true;
+    touch(3, TouchPhase::Began, t.vehicle->handbrakeRect.center());
+    w.frame(step);
+    EXPECT_EQ(t.vehicle->handbrake(), 0.0f) << "no handbrake button in the wheel mode";
 }
 
 TEST_F(VehicleFixture, AutopilotReplacesThePlayersInputAndCanControlOffIgnoresBoth) {
