@@ -7,7 +7,7 @@ packages=(
   libbullet-dev libimgui-dev librecast-dev libglm-dev nlohmann-json3-dev libspdlog-dev libstb-dev
   fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth python3
+  xvfb xauth python3 strace
   clang libclang-rt-14-dev
 )
 missing=()

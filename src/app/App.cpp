@@ -189,7 +189,10 @@ int run(const Options& o) {
         std::fprintf(stderr, "timber-haul: %s:%s\n", o.script.c_str(), err->c_str());
         return 2;
     }
-    PrefStore::open(dataDir);
+    if (auto refused = PrefStore::open(dataDir)) {
+        std::fprintf(stderr, "timber-haul: %s\n", refused->c_str());
+        return 1;
+    }
 
     int first = game::scenes::splash;
     if (!o.startScene.empty()) {

@@ -11,7 +11,10 @@
 #include "platform/VehiclePhysics.hpp"
 #include "scenes/SceneIndex.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace game {
 using namespace platform;
@@ -55,6 +58,11 @@ GameObject* levelObject(const std::string& name) {
     for (auto& o : Engine::current().objects())
         if (o->name == name && o->activeInHierarchy() && !o->destroyMarked() && !o->keptAcrossLoads()) return o.get();
     return GameObject::find(name);
+}
+
+// Stored values are whatever the file held: sums of them stay within 32 bits.
+std::int32_t saturated(std::int64_t v) {
+    return std::int32_t(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
 void exemptFromPause(const Ref<AudioSource>& source) {
@@ -183,17 +191,18 @@ void GameGUI::DialogGUI() {
     if (levelCompleted && (!isCrashed || successWins)) {
         freeze();
         if (isads) {
-            PrefStore::writeInt("TOTALCOINS", PrefStore::readInt("TOTALCOINS") + Controller::woodfall);
+            PrefStore::writeInt("TOTALCOINS", saturated(std::int64_t(PrefStore::readInt("TOTALCOINS")) + Controller::woodfall));
+            // The unlock is written with the reward, so that the first save already holds
+            // both: a stop between the two saves can no longer pay without opening the level.
+            const std::int64_t unlocked = PrefStore::readInt("UnlockedLevel");
+            const std::int64_t next = std::int64_t(PrefStore::readInt("level")) + 1;
+            const bool unlock = unlocked < next && unlocked <= 7;
+            if (unlock) PrefStore::writeInt("UnlockedLevel", saturated(next));
             PrefStore::flush();
             Debug::log("Showing RectBanner and Interstitial here...");
             showLevelAds();
             isads = false;
-            const int unlocked = PrefStore::readInt("UnlockedLevel");
-            const int next = PrefStore::readInt("level") + 1;
-            if (unlocked < next && unlocked <= 7) {
-                PrefStore::writeInt("UnlockedLevel", next);
-                PrefStore::flush();
-            }
+            if (unlock) PrefStore::flush();
         }
         if (menu && menu->IsSuccessDialog) {
             menu->IsSuccessDialog = false;

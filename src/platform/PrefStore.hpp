@@ -1,11 +1,14 @@
 #pragma once
 // The saved progress and settings: integers and texts by key, durable in prefs.json in the
-// data directory. flush() makes every value written so far durable (write a temporary file,
-// fsync, rename over the old file, fsync the directory; the previous good file is kept as
-// prefs.json.bak). A damaged file is set aside and reported once; the game goes on from the
-// backup or from an empty store and never overwrites a good file with defaults.
+// data directory. flush() makes every value written so far durable: a new temporary file,
+// written and synced; the current file kept as prefs.json.bak (a second name for it, so
+// prefs.json never goes missing); the new file renamed over prefs.json; the directory
+// synced. A damaged file is set aside and reported once; the game goes on from the backup
+// or from an empty store and never overwrites a good file with defaults. A file that exists
+// but cannot be read is not damage: open() refuses it and touches nothing.
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -23,13 +26,21 @@ public:
     static bool flush(); // false (and an error line) when the file could not be written
     static void deleteAll(); // tests only
 
-    // Where the store lives; loads what is there. An empty dir keeps the store in memory.
-    static void open(const std::string& dataDir);
-    static void close();     // makes unflushed writes durable (normal application exit)
+    // Where the store lives: takes the data directory for this copy of the game alone and
+    // loads what is there. An empty dir keeps the store in memory. Returns one line saying
+    // why when the directory cannot be used (another copy of the game holds it, or a saved
+    // file exists but cannot be read); the store is then empty, in memory, and nothing on
+    // disk was touched.
+    static std::optional<std::string> open(const std::string& dataDir);
+    // Makes unflushed writes durable and lets the directory go (normal application exit);
+    // false when they could not be saved (saveError() says why).
+    static bool close();
     static const std::string& path();
+    static const std::string& saveError(); // why the latest save failed; empty after a good one
     static bool dirty();
     static const std::map<std::string, Value>& values();
 
+    // The largest file the store reads, and so the largest it writes.
     static constexpr std::size_t maxFileBytes = 4 * 1024 * 1024;
 };
 

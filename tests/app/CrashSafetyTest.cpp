@@ -1,8 +1,10 @@
 // Killing the game while it saves never costs the player a readable store: the real binary
 // writes and flushes changing values and is killed with SIGKILL at random moments; every
-// next start reads all the old values or all the new ones, and no damaged file.
+// next start reads all the old values or all the new ones, and no damaged file. A finished
+// level is also killed at each step of its saves in turn (strace), and its reward and the
+// level it opens are always found together, or neither.
 //
-// TH_CRASH_KILLS sets the number of kills (default 30; soak runs use 200 or more) and
+// TH_CRASH_KILLS sets the number of random kills (default 30; soak runs use 200 or more) and
 // TH_CRASH_SEED repeats a run's random moments.
 #include "platform/Log.hpp"
 #include "platform/PrefStore.hpp"
@@ -14,7 +16,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <random>
+#include <regex>
 #include <sstream>
 #include <sys/stat.h>
 #include <thread>
@@ -125,6 +129,67 @@ TEST(CrashSafety, KilledWhileSavingTheNextStartReadsAllOldOrAllNewValues) {
         last << "expect-pref k" << k << " " << (value < 0 ? std::string("absent") : std::to_string(value)) << "\n";
     const auto r = runScript(dir, last.str(), data);
     EXPECT_EQ(r.status, 0) << r.err;
+}
+
+// The save steps that a stop can fall between: syncs, links and renames.
+const std::vector<std::string> saveSteps{"fsync", "fdatasync", "link", "linkat", "rename", "renameat", "renameat2"};
+
+std::string joined(const std::vector<std::string>& names) {
+    std::string out;
+    for (auto& n : names) out += (out.empty() ? "" : ",") + n;
+    return out;
+}
+
+// How often the run made each of the save steps' calls, from an strace output file.
+std::map<std::string, int> stepCounts(const std::string& trace) {
+    std::map<std::string, int> counts;
+    const std::regex call(R"(^\d+\s+(\w+)\()");
+    std::istringstream in(readText(trace));
+    for (std::string line; std::getline(in, line);)
+        if (std::smatch m; std::regex_search(line, m, call)) ++counts[m[1]];
+    return counts;
+}
+
+TEST(CrashSafety, KilledAtEverySaveStepOfAFinishedLevelTheRewardAndUnlockStayTogether) {
+    if (runProgram({"strace", "-o", "/dev/null", "true"}).status != 0) GTEST_SKIP() << "strace cannot trace here";
+    TempDir dir;
+    const std::string data = dir.file("data");
+    const std::string before = R"({"PlayerCar":"Truck1","level":1,"UnlockedLevel":1,"TOTALCOINS":100,"isPrivacyAccepted":1,"sound":1})";
+    const std::string script = dir.write("level.txt", "drive on\nwait 160\nexpect-log Built-in driver: level 1 completed\n");
+    auto play = [&](std::vector<std::string> strace) {
+        std::filesystem::remove_all(data);
+        dir.write("data/prefs.json", before);
+        strace.insert(strace.begin(), "strace");
+        for (const char* a : {"-f", "-qq", TH_BINARY, "--headless", "--start-scene", "game", "--script"}) strace.push_back(a);
+        for (const std::string& a : {script, std::string("--data-dir"), data}) strace.push_back(a);
+        return runProgram(strace);
+    };
+
+    const auto whole = play({"-o", dir.file("trace"), "-e", "trace=" + joined(saveSteps)});
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    const auto counts = stepCounts(dir.file("trace"));
+    ASSERT_FALSE(counts.empty()) << readText(dir.file("trace"));
+
+    int steps = 0, paid = 0;
+    for (const auto& [call, times] : counts) {
+        for (int n = 1; n <= times; ++n, ++steps) {
+            SCOPED_TRACE("killed at " + call + " number " + std::to_string(n));
+            const auto killed = play({"-o", "/dev/null", "-e", "inject=" + call + ":signal=SIGKILL:when=" + std::to_string(n)});
+            ASSERT_EQ(killed.status, 128 + SIGKILL) << killed.err;
+            ASSERT_TRUE(std::filesystem::is_regular_file(data + "/prefs.json")) << "the save is never missing";
+            const std::size_t mark = Debug::nextIndex();
+            PrefStore::open(data);
+            for (auto& l : Debug::lines()) EXPECT_FALSE(l.index >= mark && l.level == LogLevel::Error) << l.text;
+            const int coins = PrefStore::readInt("TOTALCOINS"), unlocked = PrefStore::readInt("UnlockedLevel");
+            PrefStore::open("");
+            EXPECT_TRUE((coins == 100 && unlocked == 1) || (coins == 115 && unlocked == 2))
+                << "coins " << coins << " with level " << unlocked << " open";
+            paid += coins == 115 ? 1 : 0;
+        }
+    }
+    EXPECT_GE(steps, 4) << "a save syncs, keeps the backup, renames and syncs the directory";
+    EXPECT_GT(paid, 0) << "some kills land after the reward was saved";
+    EXPECT_LT(paid, steps) << "and some before";
 }
 
 } // namespace

@@ -130,6 +130,25 @@ TEST(GameGUIRules, SuccessPaysOnceAndUnlocksTheNextLevel) {
     }
 }
 
+// Saved values far out of range (an edited or old file) never overflow: the balance stops at
+// the largest integer, and the unlock rule still holds for any stored level.
+TEST(GameGUIRules, RewardAndUnlockOfStoredValuesFarOutOfRange) {
+    constexpr int top = 2147483647, bottom = -2147483647 - 1;
+    struct Case { int level, unlockedBefore, coinsBefore, unlockedAfter, coinsAfter; };
+    for (Case c : {Case{3, 3, top - 5, 4, top}, {3, 3, bottom, 4, bottom + 24}, {top, 3, 0, top, 24},
+                   {bottom, 3, 0, 3, 24}, {2, -5, 0, 3, 24}, {3, bottom, 0, 4, 24}}) {
+        LevelRig r(c.level);
+        PrefStore::writeInt("UnlockedLevel", c.unlockedBefore);
+        PrefStore::writeInt("TOTALCOINS", c.coinsBefore);
+        game::Controller::woodfall = 24;
+        r.w.frame();
+        r.gui->Level_Complete();
+        r.w.frames(5);
+        EXPECT_EQ(PrefStore::readInt("TOTALCOINS"), c.coinsAfter) << "level " << c.level << ", coins " << c.coinsBefore;
+        EXPECT_EQ(PrefStore::readInt("UnlockedLevel"), c.unlockedAfter) << "level " << c.level;
+    }
+}
+
 TEST(GameGUIRules, FinishZoneStopsTheTruckThenCompletes) {
     LevelRig r(3);
     r.w.frame();

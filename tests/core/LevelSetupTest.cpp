@@ -40,6 +40,7 @@ TEST(startlevel, SwitchesOnOnlyTheChosenScenery) {
     EXPECT_EQ(Sceneries(0).active(), "00000000") << "absent level";
     EXPECT_EQ(Sceneries(9).active(), "00000000");
     EXPECT_EQ(Sceneries(-2).active(), "00000000");
+    EXPECT_EQ(Sceneries(-2147483647 - 1).active(), "00000000") << "the lowest stored value";
 }
 
 TEST(startlevel, ListenerPausedExactlyWhenSoundIsOff) {

@@ -1,8 +1,12 @@
 #include "scenes/level/LevelData.hpp"
+#include "support/Binary.hpp"
 
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <sys/stat.h>
 
 namespace {
 using game::LevelData;
@@ -29,6 +33,24 @@ TEST(LevelData, MissingFileNamesTheFile) {
     std::string error;
     EXPECT_FALSE(game::loadLevel(42, d, error));
     EXPECT_NE(error.find("level42.json"), std::string::npos) << error;
+}
+
+// A level file that is not a file is refused at once: nothing waits for a FIFO's writer or
+// reads a device without end.
+TEST(LevelData, SpecialFilesAndHugeFilesAreRefusedByName) {
+    testing_support::TempDir dir;
+    ::mkfifo(dir.file("fifo.json").c_str(), 0644);
+    std::filesystem::create_symlink("/dev/zero", dir.file("zero.json"));
+    std::filesystem::create_directory(dir.file("dir.json"));
+    dir.write("huge.json", std::string(4 * 1024 * 1024 + 1, ' '));
+    struct Case { const char* file; const char* expected; };
+    for (Case c : {Case{"fifo.json", "fifo.json: cannot be read (" }, {"zero.json", "a character device, not a regular file"},
+                   {"dir.json", "a directory, not a regular file"}, {"huge.json", "huge.json: larger than 4 MB"}}) {
+        LevelData d;
+        std::string error;
+        EXPECT_FALSE(game::loadLevelFile(dir.file(c.file), d, error)) << c.file;
+        EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+    }
 }
 
 // A small valid level, then one broken field at a time.

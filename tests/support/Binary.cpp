@@ -38,9 +38,8 @@ std::string readText(const std::string& path) {
 
 bool exists(const std::string& path) { return std::filesystem::exists(path); }
 
-int spawnGame(const std::vector<std::string>& args, const std::string& stdoutFile, const std::string& stderrFile) {
-    std::vector<std::string> all{TH_BINARY};
-    all.insert(all.end(), args.begin(), args.end());
+int spawnProgram(const std::vector<std::string>& args, const std::string& stdoutFile, const std::string& stderrFile) {
+    std::vector<std::string> all = args;
     std::vector<char*> argv;
     for (auto& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -48,10 +47,16 @@ int spawnGame(const std::vector<std::string>& args, const std::string& stdoutFil
     if (pid == 0) {
         if (!std::freopen(stdoutFile.c_str(), "w", stdout) || !std::freopen(stderrFile.c_str(), "w", stderr)) _exit(127);
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-        ::execv(argv[0], argv.data());
+        ::execvp(argv[0], argv.data());
         _exit(127);
     }
     return int(pid);
+}
+
+int spawnGame(const std::vector<std::string>& args, const std::string& stdoutFile, const std::string& stderrFile) {
+    std::vector<std::string> all{TH_BINARY};
+    all.insert(all.end(), args.begin(), args.end());
+    return spawnProgram(all, stdoutFile, stderrFile);
 }
 
 int waitGame(int pid) {
@@ -62,13 +67,19 @@ int waitGame(int pid) {
     return -1;
 }
 
-RunResult runGame(const std::vector<std::string>& args) {
+RunResult runProgram(const std::vector<std::string>& argv) {
     TempDir io;
     RunResult r;
-    r.status = waitGame(spawnGame(args, io.file("out"), io.file("err")));
+    r.status = waitGame(spawnProgram(argv, io.file("out"), io.file("err")));
     r.out = readText(io.file("out"));
     r.err = readText(io.file("err"));
     return r;
+}
+
+RunResult runGame(const std::vector<std::string>& args) {
+    std::vector<std::string> all{TH_BINARY};
+    all.insert(all.end(), args.begin(), args.end());
+    return runProgram(all);
 }
 
 RunResult runScript(const TempDir& dir, const std::string& script, const std::string& dataDir,

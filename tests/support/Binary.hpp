@@ -32,12 +32,15 @@ struct RunResult {
 
 // Runs the binary with these arguments and waits for it.
 RunResult runGame(const std::vector<std::string>& args);
+// Runs any program (argv[0] found on PATH) and waits for it; the game's binary is TH_BINARY.
+RunResult runProgram(const std::vector<std::string>& argv);
 // Headless run of a script text against a data directory.
 RunResult runScript(const TempDir& dir, const std::string& script, const std::string& dataDir,
                     std::vector<std::string> extra = {});
 
 // Starts the binary without waiting (for signal tests); returns its process id.
 int spawnGame(const std::vector<std::string>& args, const std::string& stdoutFile, const std::string& stderrFile);
+int spawnProgram(const std::vector<std::string>& argv, const std::string& stdoutFile, const std::string& stderrFile);
 int waitGame(int pid); // exit status, or 128 + signal
 
 } // namespace testing_support

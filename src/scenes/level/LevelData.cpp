@@ -1,11 +1,11 @@
 #include "scenes/level/LevelData.hpp"
 
+#include "platform/Files.hpp"
+
 #include <nlohmann/json.hpp>
 
 #include <cmath>
-#include <fstream>
 #include <initializer_list>
-#include <sstream>
 
 namespace game {
 using nlohmann::json;
@@ -17,6 +17,8 @@ float LevelData::polylineLength() const {
 }
 
 namespace {
+
+constexpr std::size_t maxLevelFileBytes = 4 * 1024 * 1024;
 
 // Walks the parsed file with explicit type and range checks; the first problem wins.
 class Reader {
@@ -216,19 +218,15 @@ bool loadLevel(int number, LevelData& out, std::string& error) { return loadLeve
 
 bool loadLevelFile(const std::string& path, LevelData& out, std::string& error) {
     const std::string name = path.substr(path.find_last_of('/') + 1);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = name + ": cannot be read (" + path + ")";
-        return false;
+    std::string text, why;
+    switch (platform::readRegularFile(path, maxLevelFileBytes, text, why)) {
+    case platform::ReadStatus::Ok: return parseLevel(text, name, out, error);
+    case platform::ReadStatus::Missing: why = "there is no such file"; break;
+    case platform::ReadStatus::Unreadable: break;
+    case platform::ReadStatus::TooLarge: error = name + ": larger than 4 MB"; return false;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    const std::string text = ss.str();
-    if (text.size() > 4 * 1024 * 1024) {
-        error = name + ": larger than 4 MB";
-        return false;
-    }
-    return parseLevel(text, name, out, error);
+    error = name + ": cannot be read (" + path + ": " + why + ")";
+    return false;
 }
 
 } // namespace game
