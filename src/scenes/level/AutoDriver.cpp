@@ -38,8 +38,32 @@ const bool registered = [] {
 }();
 
 constexpr float kmh = 3.6f;
+constexpr float bendStep = 0.5f;   // m between samples of the bend table
+constexpr float bendBehind = 6;    // m: a bend is judged from a little before it...
+constexpr float bendSpan = 14;     // m: ...over this stretch
 
 } // namespace
+
+void AutoDriver::learnRoad(const LevelScenery& level) {
+    if (road_ == level.road()) return;
+    road_ = level.road();
+    bends_.clear();
+    crossingMarks_.clear();
+    if (!road_) return;
+    // Past the end the road runs straight on.
+    for (float s = 0; s <= road_->length() + bendBehind + bendStep; s += bendStep)
+        bends_.push_back(std::abs(road_->curvatureAhead(s - bendBehind, bendSpan)));
+    crossingMarks_.clear();
+    for (const auto& ref : level.crossings())
+        crossingMarks_.push_back(road_->landmark(ref.get() ? ref.get()->center : glm::vec3(0.0f)));
+}
+
+float AutoDriver::bendAt(float along) const {
+    if (bends_.size() < 2) return bends_.empty() ? 0.0f : bends_[0];
+    const float x = along > 0 ? std::min(along / bendStep, float(bends_.size() - 1)) : 0.0f;
+    const std::size_t i = std::min(std::size_t(x), bends_.size() - 2);
+    return glm::mix(bends_[i], bends_[i + 1], x - float(i));
+}
 
 float AutoDriver::targetSpeed(const LevelScenery& level, float speed) const {
     const RoadPath& road = *level.road();
@@ -47,7 +71,7 @@ float AutoDriver::targetSpeed(const LevelScenery& level, float speed) const {
     // Bends ahead: the speed that keeps sideways pull under the limit, and room to slow to it.
     const float reach = speed * speed / (2 * comfortDecel) + 30;
     for (float d = 0; d <= reach; d += 4) {
-        const float k = std::abs(road.curvatureAhead(along_ + d - 6, 14));
+        const float k = bendAt(along_ + d);
         const float bend = k > 1e-4f ? std::sqrt(lateralLimit / k) : 1e9f;
         target = std::min(target, std::sqrt(bend * bend + 2 * comfortDecel * d));
     }
@@ -64,11 +88,10 @@ float AutoDriver::targetSpeed(const LevelScenery& level, float speed) const {
     // Farm crossings: come up to them slowly, as the warning signs ask, and wait at the line
     // while the cross traffic will be on the road.
     const float halfSpan = road.width() * 0.5f + 4.5f;
-    for (const auto& ref : level.crossings()) {
-        const CrossTraffic* x = ref.get();
+    for (std::size_t i = 0; i < level.crossings().size() && i < crossingMarks_.size(); ++i) {
+        const CrossTraffic* x = level.crossings()[i].get();
         if (!x) continue;
-        float side = 0;
-        const float at = road.project(x->center, side, along_, 200);
+        const float at = road.project(crossingMarks_[i], along_, 200);
         const float toLine = at - stopLine - along_;
         if (toLine < -stopLine - 12 || toLine > 160) continue; // passed, or far
         target = std::min(target, std::sqrt(crossingSpeed * crossingSpeed + 2 * comfortDecel * std::max(0.0f, toLine)));
@@ -90,7 +113,7 @@ float AutoDriver::steering(const LevelScenery& level, VehiclePhysics& v) const {
     const float speed = std::abs(v.speedKmh()) / kmh;
     const float look = std::clamp(7.0f + speed * 0.9f, 9.0f, 26.0f);
     const glm::vec3 aim = road.beside(along_ + look, road.laneOffset());
-    const glm::vec3 local = glm::vec3(glm::inverse(v.transform().worldMatrix()) * glm::vec4(aim, 1.0f));
+    const glm::vec3 local = glm::inverse(v.transform().rotation()) * (aim - v.transform().position());
     const float alpha = std::atan2(local.x, std::max(local.z, 0.5f));
     const float wheelbase = 4.5f;
     const float delta = std::atan(2 * wheelbase * std::sin(alpha) / look);
@@ -140,6 +163,7 @@ void AutoDriver::fixedUpdate() {
         float side = 0;
         along_ = level->road()->project(v->transform().position(), side);
     }
+    learnRoad(*level);
     float side = 0;
     along_ = level->road()->project(v->transform().position(), side, along_, 40);
     const float speed = v->speedKmh() / kmh;

@@ -3,7 +3,11 @@
 // lane to the finish, slows for bends so the load stays on, keeps its distance to traffic
 // ahead and waits at farm crossings while cross traffic passes. It drives through the
 // truck's VehiclePhysics autopilot inputs, so the truck moves by the same physics as a player.
+#include "scenes/level/RoadPath.hpp"
 #include "platform/GameObject.hpp"
+
+#include <memory>
+#include <vector>
 
 namespace platform {
 class VehiclePhysics;
@@ -35,10 +39,17 @@ public:
     float targetKmh() const { return targetKmh_; }
 
 private:
+    // What the look-ahead reads, taken from the road once per level: the sharpness of its
+    // bends, sampled along it, and where the crossings lie.
+    void learnRoad(const LevelScenery& level);
+    float bendAt(float along) const;
     float targetSpeed(const LevelScenery& level, float speed) const;
     float steering(const LevelScenery& level, platform::VehiclePhysics& v) const;
     void report(const LevelScenery& level, const platform::GameObject& truck);
 
+    std::shared_ptr<const RoadPath> road_; // the road bends_ was sampled on
+    std::vector<float> bends_;             // |curvature| (1/m) every bendStep metres from the start
+    std::vector<RoadPath::Landmark> crossingMarks_; // one for each of the level's crossings
     platform::Ref<platform::VehiclePhysics> vehicle_;
     float along_ = 0, targetKmh_ = 0;
     bool applied_ = false;

@@ -85,19 +85,55 @@ RoadPoint RoadPath::at(float along) const {
     return p;
 }
 
-void RoadPath::consider(std::size_t i, glm::vec2 q, float& best, std::size_t& bestPiece, float& bestT) const {
+void RoadPath::nearestOn(std::size_t i, glm::vec2 q, float& d2, float& t) const {
     const glm::vec2 a = flat(samples_[i].position), b = flat(samples_[i + 1].position);
     const glm::vec2 ab = b - a;
     const float len2 = glm::dot(ab, ab);
-    const float t = len2 > 1e-9f ? std::clamp(glm::dot(q - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+    t = len2 > 1e-9f ? std::clamp(glm::dot(q - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
     const glm::vec2 c = a + ab * t;
-    const float d2 = glm::dot(q - c, q - c);
+    d2 = glm::dot(q - c, q - c);
+}
+
+void RoadPath::consider(std::size_t i, glm::vec2 q, float& best, std::size_t& bestPiece, float& bestT) const {
+    float d2 = 0, t = 0;
+    nearestOn(i, q, d2, t);
     // Of equally near pieces the first along the road wins, whatever order they come in.
     if (d2 < best || (d2 == best && i < bestPiece)) {
         best = d2;
         bestPiece = i;
         bestT = t;
     }
+}
+
+void RoadPath::pieces(float hint, float window, std::size_t& from, std::size_t& to) const {
+    const std::size_t lo = sampleFrom(hint - window), last = sampleFrom(hint + window);
+    from = lo > 0 ? lo - 1 : 0;
+    to = std::min(samples_.size() - 1, last);
+}
+
+RoadPath::Landmark RoadPath::landmark(glm::vec3 pos) const {
+    Landmark mark;
+    const glm::vec2 q = flat(pos);
+    for (std::size_t i = 0; i + 1 < samples_.size(); ++i) {
+        float d2 = 0, t = 0;
+        nearestOn(i, q, d2, t);
+        mark.gap.push_back(d2);
+        mark.along.push_back(glm::mix(samples_[i].distance, samples_[i + 1].distance, t));
+    }
+    return mark;
+}
+
+float RoadPath::project(const Landmark& mark, float hint, float window) const {
+    if (samples_.size() < 2 || mark.gap.size() + 1 != samples_.size()) return 0;
+    std::size_t from = 0, to = 0;
+    pieces(hint, window, from, to);
+    float best = 1e30f, along = 0;
+    for (std::size_t i = from; i < to; ++i)
+        if (mark.gap[i] < best) {
+            best = mark.gap[i];
+            along = mark.along[i];
+        }
+    return along;
 }
 
 float RoadPath::project(glm::vec3 pos, float& side, float hint, float window) const {
@@ -110,8 +146,8 @@ float RoadPath::project(glm::vec3 pos, float& side, float hint, float window) co
     const glm::vec2 g = (q - gridOrigin_) / cellSize;
     const int c = int(std::floor(std::clamp(g.x, -1.0f, float(gridCols_)))), r = int(std::floor(std::clamp(g.y, -1.0f, float(gridRows_))));
     if (window > 0) {
-        const std::size_t lo = sampleFrom(hint - window), last = sampleFrom(hint + window);
-        const std::size_t from = lo > 0 ? lo - 1 : 0, to = std::min(samples_.size() - 1, last);
+        std::size_t from = 0, to = 0;
+        pieces(hint, window, from, to);
         for (std::size_t i = from; i < to; ++i) consider(i, q, best, piece, t);
     } else if (c < 0 || r < 0 || c >= gridCols_ || r >= gridRows_) {
         for (std::size_t i = 0; i + 1 < samples_.size(); ++i) consider(i, q, best, piece, t); // off the grid

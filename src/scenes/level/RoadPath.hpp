@@ -35,6 +35,15 @@ public:
     // Distance along the road of the point nearest to pos; searches the whole road, or only
     // within `window` metres of `hint` when window > 0. side gets the signed offset.
     float project(glm::vec3 pos, float& side, float hint = 0, float window = 0) const;
+    // A point that does not move, projected again and again with a window that does (a
+    // crossing the driver looks out for): its nearest point on every piece of the road, kept,
+    // so that each projection is a scan of numbers with the result of project().
+    struct Landmark {
+        std::vector<float> gap;   // squared distance to piece i (sample i to i + 1)
+        std::vector<float> along; // metres along the road to that piece's nearest point
+    };
+    Landmark landmark(glm::vec3 pos) const;
+    float project(const Landmark& mark, float hint, float window) const;
     // Signed curvature (1/m, positive turning right) averaged over the next `ahead` metres.
     float curvatureAhead(float along, float ahead) const;
 
@@ -42,6 +51,10 @@ private:
     // The first sample at or past `along` (the lower bound by distance).
     std::size_t sampleFrom(float along) const;
     void buildIndex();
+    // The pieces a window of `window` metres either side of `hint` looks at.
+    void pieces(float hint, float window, std::size_t& from, std::size_t& to) const;
+    // The point of piece i nearest to q: squared distance and where along the piece (0..1).
+    void nearestOn(std::size_t i, glm::vec2 q, float& d2, float& t) const;
     // Offers the piece from sample i to i + 1 as the nearest to q.
     void consider(std::size_t i, glm::vec2 q, float& best, std::size_t& bestPiece, float& bestT) const;
 

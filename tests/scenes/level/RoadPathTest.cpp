@@ -65,6 +65,11 @@ TEST(RoadPath, LookUpsByDistanceAndByPositionAgreeWithTheWholeRoad) {
         // A search near a hint that holds the nearest piece finds it too.
         const float hint = expected + float(k % 60) - 30;
         ASSERT_NEAR(road.project(p, side, hint, 40), expected, 1e-3f);
+        // A landmark kept for the point projects as the point does, window or not.
+        const RoadPath::Landmark mark = road.landmark(p);
+        const float anyHint = float(k % 90) * 9;
+        ASSERT_EQ(road.project(mark, anyHint, 200), road.project(p, side, anyHint, 200));
+        ASSERT_EQ(road.project(mark, 0, 1e6f), along);
     }
     // Near a hint, the nearest piece within the window: beside the first leg of the hairpin,
     // a truck driving down the second one is on the second.
