@@ -7,6 +7,7 @@
 #include "platform/PrefStore.hpp"
 #include "platform/ScriptHooks.hpp"
 #include "platform/Ui.hpp"
+#include "platform/ads/SimulatedAdNetwork.hpp"
 
 #include <charconv>
 #include <cmath>
@@ -135,6 +136,71 @@ std::string runScreenshot(ScriptRunner& r, const ScriptLine& l) {
     return {};
 }
 
+std::string describe(glm::vec2 pos, glm::vec2 size) {
+    auto n = [](float v) { return std::to_string(int(std::lround(v))); };
+    return n(size.x) + "x" + n(size.y) + " at " + n(pos.x) + "," + n(pos.y);
+}
+
+std::string uiPath(const GameObject& o) {
+    return o.parent() && !o.parent()->getComponent<Canvas>() ? uiPath(*o.parent()) + "/" + o.name : o.name;
+}
+
+const char* positionName(AdPosition p) {
+    switch (p) {
+    case AdPosition::Top: return "top";
+    case AdPosition::Bottom: return "bottom";
+    case AdPosition::TopLeft: return "top-left";
+    case AdPosition::TopRight: return "top-right";
+    case AdPosition::BottomLeft: return "bottom-left";
+    case AdPosition::BottomRight: return "bottom-right";
+    }
+    return "";
+}
+
+// "expect-unobstructed NAME": the active UI object lies wholly on the screen and nothing drawn
+// above it overlaps its rectangle: no ad, no drawing of the immediate-mode GUI (which lies
+// above the canvases) and no visible UI drawn after it outside its own children.
+std::string runExpectUnobstructed(ScriptRunner& r, const ScriptLine& l) {
+    Engine& e = r.engine();
+    const std::string& name = l.args[0];
+    GameObject* o = e.find(name);
+    if (!o) return e.findAny(name) ? "the object is inactive" : "there is no object of that name";
+    const auto* rt = o->getComponent<RectTransform>();
+    if (!rt) return "the object is not a UI object";
+    glm::vec2 lo{1e30f}, hi{-1e30f};
+    for (const glm::vec2& c : rt->pixelCorners()) {
+        lo = glm::min(lo, c);
+        hi = glm::max(hi, c);
+    }
+    const ScreenBox box{lo, hi - lo};
+    const std::string where = " (it is " + describe(box.pos, box.size) + ")";
+    if (lo.x < -0.5f || lo.y < -0.5f || hi.x > float(e.screenWidth) + 0.5f || hi.y > float(e.screenHeight) + 0.5f)
+        return "it lies partly off the " + std::to_string(e.screenWidth) + "x" + std::to_string(e.screenHeight) +
+               " screen" + where;
+    if (const SimulatedAdNetwork* net = SimulatedAdNetwork::current()) {
+        if (net->fullScreenAdOnScreen()) return "a full-screen ad covers the screen";
+        for (const auto& view : net->bannersOnScreen()) {
+            const ScreenBox ad = net->placement(*view);
+            if (ad.overlaps(box))
+                return std::string("the ") + positionName(view->position()) + " banner ad (" + describe(ad.pos, ad.size) +
+                       ") covers it" + where;
+        }
+    }
+    for (const DrawCmd& c : e.gui().drawn().cmds) {
+        const ScreenBox drawn{c.min(), c.max() - c.min()};
+        if (drawn.overlaps(box))
+            return "the immediate-mode GUI draws " + (c.kind == DrawKind::Text ? "'" + c.text + "'" : std::string("a shape")) +
+                   " over it (" + describe(drawn.pos, drawn.size) + ")" + where;
+    }
+    if (const auto* ui = e.system<UiSystem>())
+        if (const GameObject* cover = ui->coverOver(*o)) {
+            const Rect c = cover->getComponent<RectTransform>()->pixelRect();
+            return "the UI object " + uiPath(*cover) + " (" + describe({c.x, c.y}, {c.width, c.height}) + ") lies over it" +
+                   where;
+        }
+    return {};
+}
+
 // The runner's own commands. A command that needs frames holds the runner (holdFrames,
 // holdSeconds, tap, pressKey); the others take no frame, so several run before one frame.
 const std::vector<Command>& builtIns() {
@@ -212,6 +278,7 @@ const std::vector<Command>& builtIns() {
              return r.engine().find(l.args[0]) ? "the object is active" : std::string();
          },
          nullptr},
+        {"expect-unobstructed", 1, 1, runExpectUnobstructed, nullptr},
         {"screenshot", 1, 1, runScreenshot, nullptr},
         {"quit", 0, 0,
          [](ScriptRunner& r, const ScriptLine&) {

@@ -222,6 +222,56 @@ Button* UiSystem::findButton(const std::string& handler, std::optional<int> argu
     return exact ? exact : any;
 }
 
+namespace {
+
+// The axis-aligned box round a UI object as drawn (turned ones included).
+Rect drawnBox(const RectTransform& rt) {
+    const auto c = rt.pixelCorners();
+    glm::vec2 lo = c[0], hi = c[0];
+    for (const glm::vec2& p : c) {
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    return Rect{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
+bool overlap(const Rect& a, const Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+bool within(const GameObject& o, const GameObject& root) {
+    for (const GameObject* up = &o; up; up = up->parent())
+        if (up == &root) return true;
+    return false;
+}
+
+bool drawsSomething(const GameObject& o) {
+    if (auto* img = o.getComponent<Image>(); img && img->enabled() && img->color.a > 0.01f) return true;
+    auto* t = o.getComponent<Text>();
+    return t && t->enabled() && !t->text.empty() && t->color.a > 0.01f;
+}
+
+} // namespace
+
+GameObject* UiSystem::coverOver(const GameObject& target) const {
+    const auto* trt = target.getComponent<RectTransform>();
+    if (!trt) return nullptr;
+    const Rect box = drawnBox(*trt);
+    std::vector<std::pair<int, GameObject*>> roots;
+    collect(roots);
+    bool passed = false;
+    GameObject* cover = nullptr;
+    for (auto& [order, root] : roots) {
+        visit(*root, [&](GameObject& o) {
+            if (&o == &target) passed = true;
+            if (!passed || cover || within(o, target) || !drawsSomething(o)) return;
+            const auto* rt = o.getComponent<RectTransform>();
+            if (rt && overlap(drawnBox(*rt), box)) cover = &o;
+        });
+    }
+    return cover;
+}
+
 void UiSystem::pressAt(int pointer, glm::vec2 gui) {
     Input& in = Engine::current().input();
     if (in.overOverlay(gui)) return; // ad creatives above the UI take the press

@@ -93,6 +93,9 @@ public:
     Component* hitTest(glm::vec2 guiPixel) const;
     // Topmost visible, interactable button bound to the handler (and integer), or nullptr.
     Button* findButton(const std::string& handler, std::optional<int> argument) const;
+    // The first visible image or text drawn above a UI object (outside its own children)
+    // whose rectangle overlaps the object's, or nullptr when nothing of the canvases covers it.
+    GameObject* coverOver(const GameObject& target) const;
     static UiSystem* get();
 
 private:

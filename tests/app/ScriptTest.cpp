@@ -1,6 +1,8 @@
 // The script runner stepped against a headless world: what each command does to the
 // frames, the input and the log.
 #include "app/Script.hpp"
+#include "platform/AdSdk.hpp"
+#include "platform/Install.hpp"
 #include "platform/NullDisplay.hpp"
 #include "platform/ScriptHooks.hpp"
 #include "support/TestWorld.hpp"
@@ -116,6 +118,50 @@ TEST_F(ScriptTest, ActiveAndInactiveObjects) {
     run("expect-active PlayButton\nexpect-inactive LevelButton\nexpect-inactive Nothing\n");
     run("expect-active LevelButton\n", ScriptRunner::Status::Failed);
     EXPECT_EQ(failure, "t.txt:1: expect-active LevelButton: the object is inactive");
+}
+
+// What covers a UI object, each layer in turn: the canvases drawn after it (its own children
+// do not count), the immediate-mode GUI above them, ad views above everything, and the edge
+// of the screen.
+TEST_F(ScriptTest, ExpectUnobstructedNamesWhatCoversTheObject) {
+    struct Pedal : Component {
+        void onGui() override { Gui::current().label(Rect{540, 300, 200, 60}, "GAS", 20, glm::vec4(1)); }
+    };
+    auto* play = w.engine.findAny("PlayButton");
+    auto* label = w.make("Caption", play);
+    label->addComponent<RectTransform>()->fill();
+    label->addComponent<Text>()->text = "PLAY";
+    run("expect-unobstructed PlayButton\nexpect-unobstructed LevelButton\n");
+
+    auto* panel = w.make("Panel", w.engine.findAny("Canvas"));
+    panel->addComponent<RectTransform>()->at({-60, 0}, {100, 100});
+    panel->addComponent<Image>();
+    run("frames 1\nexpect-unobstructed PlayButton\n", ScriptRunner::Status::Failed);
+    EXPECT_EQ(failure, "t.txt:2: expect-unobstructed PlayButton: the UI object Panel (100x100 at 530,310) lies over it "
+                       "(it is 200x80 at 540,320)");
+    panel->setActive(false);
+
+    w.make("Pedals")->addComponent<Pedal>();
+    run("frames 1\nexpect-unobstructed PlayButton\n", ScriptRunner::Status::Failed);
+    EXPECT_NE(failure.find("the immediate-mode GUI draws 'GAS' over it"), std::string::npos) << failure;
+    w.engine.findAny("Pedals")->setActive(false);
+
+    std::string error;
+    ASSERT_TRUE(installAds(w.engine, "fill=1,latency=0", true, error)) << error;
+    auto banner = BannerView::create("unit", AdSize::banner(), AdPosition::Top);
+    banner->loadAd(AdRequest::Builder().build());
+    play->getComponent<RectTransform>()->anchoredPosition = {0, -300};
+    run("frames 2\nexpect-unobstructed PlayButton\n", ScriptRunner::Status::Failed);
+    EXPECT_NE(failure.find("the top banner ad (576x90 at 352,0) covers it"), std::string::npos) << failure;
+    banner->destroy();
+
+    play->getComponent<RectTransform>()->anchoredPosition = {-600, 0};
+    run("expect-unobstructed PlayButton\n", ScriptRunner::Status::Failed);
+    EXPECT_EQ(failure, "t.txt:1: expect-unobstructed PlayButton: it lies partly off the 1280x720 screen "
+                       "(it is 200x80 at -60,320)");
+    play->setActive(false);
+    run("expect-unobstructed PlayButton\n", ScriptRunner::Status::Failed);
+    EXPECT_EQ(failure, "t.txt:1: expect-unobstructed PlayButton: the object is inactive");
 }
 
 TEST_F(ScriptTest, SystemCommandsAreCheckedWhenTheScriptIsRead) {

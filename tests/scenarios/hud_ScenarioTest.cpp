@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace testing_support {
 namespace {
 
@@ -56,6 +58,26 @@ expect-scene game
     TempDir dir;
     const RunResult r = runScript(dir, script, dir.file("data"), {"--start-scene", "game", "--ads", "fill=1"});
     EXPECT_EQ(r.status, 0) << r.err;
+}
+
+// With every ad filling, the level's HUD texts and pause button are clear of the top banner
+// carried over from the level map, at the start of the level and while driving, on a 16:9,
+// a 2.17:1 and a 4:3 screen. A tap on the banner at the end shows that it was there.
+TEST(HudScenario, HudIsUnobstructedWithAdsShowingAtThreeScreenShapes) {
+    const std::string checks = "expect-unobstructed TimeBarTxt\nexpect-unobstructed ChancesBarTxt\n"
+                               "expect-unobstructed PauseButton\nexpect-unobstructed ControlModeButton\n";
+    for (const char* size : {"1280x720", "2340x1080", "1024x768"}) {
+        const int width = std::atoi(size);
+        const std::string script = "set-pref PlayerCar \"Truck1\"\nframes 2\npress Goto_Level_X 1\n"
+                                   "wait 6.2\nexpect-scene game\n" + checks +
+                                   "drive on\nwait 25\nexpect-inactive FailedDialog\n" + checks + "mark\ntap " +
+                                   std::to_string(width / 2) + " 20\nframes 2\nexpect-log Banner view was clicked.\n";
+        TempDir dir;
+        const RunResult r = runScript(dir, script, dir.file("data"),
+                                      {"--start-scene", "LevelSelectScene", "--size", size, "--fixed-dt", "0.05", "--ads",
+                                       "fill=1"});
+        EXPECT_EQ(r.status, 0) << size << "\n" << r.err;
+    }
 }
 
 } // namespace
