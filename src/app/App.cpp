@@ -1,6 +1,7 @@
 #include "app/App.hpp"
 
 #include "app/DevCommands.hpp"
+#include "app/FrameTimes.hpp"
 #include "app/Script.hpp"
 #include "app/SoakCommands.hpp"
 #include "platform/Display.hpp"
@@ -13,7 +14,6 @@
 #include "platform/Ui.hpp"
 #include "scenes/Scenes.hpp"
 
-#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -67,13 +67,6 @@ bool ensureDir(const std::string& dir) {
     return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-double percentile(std::vector<double> v, double p) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    const std::size_t i = std::min(v.size() - 1, std::size_t(p * double(v.size() - 1) + 0.5));
-    return v[i];
-}
-
 double peakRssMb() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
@@ -81,23 +74,20 @@ double peakRssMb() {
 }
 
 struct Stats {
-    std::vector<double> frameMs;
+    FrameTimes frameMs;
     double update = 0, physics = 0, render = 0, gui = 0;
     double firstFrameMs = -1;
 };
 
 void printStats(const Stats& s, const Engine& engine, const Display& display) {
     const auto& f = s.frameMs;
-    double mean = 0;
-    for (double x : f) mean += x;
-    const double n = f.empty() ? 1.0 : double(f.size());
-    mean /= n;
-    std::printf("frames: %zu\n", f.size());
+    const double n = f.count() == 0 ? 1.0 : double(f.count());
+    std::printf("frames: %zu\n", f.count());
     std::printf("first frame ms: %.2f\n", s.firstFrameMs);
-    std::printf("frame ms mean: %.3f\n", mean);
-    std::printf("frame ms p50: %.3f\n", percentile(f, 0.50));
-    std::printf("frame ms p95: %.3f\n", percentile(f, 0.95));
-    std::printf("frame ms p99: %.3f\n", percentile(f, 0.99));
+    std::printf("frame ms mean: %.3f\n", f.mean());
+    std::printf("frame ms p50: %.3f\n", f.percentile(0.50));
+    std::printf("frame ms p95: %.3f\n", f.percentile(0.95));
+    std::printf("frame ms p99: %.3f\n", f.percentile(0.99));
     std::printf("update ms per frame: %.3f\n", s.update / n);
     std::printf("physics ms per frame: %.3f\n", s.physics / n);
     std::printf("render ms per frame: %.3f\n", s.render / n);
@@ -208,7 +198,6 @@ int run(const Options& o) {
     ScriptRunner runner(std::move(script), o.script);
     const bool scripted = !o.script.empty();
     Stats stats;
-    stats.frameMs.reserve(1 << 16);
     int status = 0;
     auto last = Clock::now();
     for (std::int64_t frame = 0; o.maxFrames < 0 || frame < o.maxFrames; ++frame) {
@@ -227,7 +216,7 @@ int run(const Options& o) {
             if (st == ScriptRunner::Status::Finished) break;
         }
         engine.frame(dt);
-        if (o.stats) stats.frameMs.push_back(msSince(frameStart)); // every frame kept: only when asked for
+        if (o.stats) stats.frameMs.add(msSince(frameStart));
         stats.update += engine.lastTimings.updateMs;
         stats.physics += engine.lastTimings.physicsMs;
         stats.render += engine.lastTimings.renderMs;

@@ -65,6 +65,16 @@ std::string storedText(const std::string& key) {
     return "\"" + std::get<std::string>(it->second) + "\"";
 }
 
+// The log keeps only its newest lines: a check that would have to look at lines it no
+// longer has fails and says so, rather than judge by what is left.
+std::string linesLostSince(std::size_t mark) {
+    const auto& lines = Debug::lines();
+    if (lines.empty() || lines.front().index <= mark) return {};
+    return "the log no longer holds the first " + std::to_string(lines.front().index - mark) +
+           " line(s) logged since the mark (or the start): it keeps the newest " + std::to_string(Debug::maxKeptLines) +
+           "; put a mark closer to this check";
+}
+
 std::string runPress(ScriptRunner& r, const ScriptLine& l) {
     const Args& a = l.args;
     std::optional<int> arg;
@@ -263,12 +273,15 @@ const std::vector<Command>& builtIns() {
          nullptr},
         {"expect-log", 1, -1,
          [](ScriptRunner& r, const ScriptLine& l) {
-             return Debug::containsSince(l.rest, r.markIndex()) ? std::string() : "no debug log line contains that text";
+             if (Debug::containsSince(l.rest, r.markIndex())) return std::string();
+             const std::string lost = linesLostSince(r.markIndex());
+             return lost.empty() ? "no debug log line contains that text" : lost;
          },
          nullptr},
         {"expect-no-log", 1, -1,
          [](ScriptRunner& r, const ScriptLine& l) {
-             return Debug::containsSince(l.rest, r.markIndex()) ? "a debug log line contains that text" : std::string();
+             if (Debug::containsSince(l.rest, r.markIndex())) return std::string("a debug log line contains that text");
+             return linesLostSince(r.markIndex());
          },
          nullptr},
         {"expect-pref", 2, -1, runExpectPref, checkExpectPref},

@@ -98,6 +98,24 @@ TEST_F(ScriptTest, MarkLimitsTheLogExpectations) {
     run("expect-no-log started\n", ScriptRunner::Status::Failed);
 }
 
+// More lines than the log keeps, logged between a mark and the check: the check cannot see
+// them all and fails with that reason instead of passing on what is left.
+TEST_F(ScriptTest, LogChecksBeyondTheKeptLinesFailClearly) {
+    for (const char* check : {"expect-no-log Secret", "expect-log Never"}) {
+        std::vector<app::ScriptLine> lines;
+        ASSERT_FALSE(app::parseScript(std::string("mark\nframes 1\n") + check + "\n", lines));
+        ScriptRunner runner(std::move(lines), "t.txt");
+        ASSERT_EQ(runner.beforeFrame(w.engine, display, 1.0 / 60.0), ScriptRunner::Status::Running);
+        Debug::log("Secret");
+        for (std::size_t i = 0; i < Debug::maxKeptLines; ++i) Debug::log("filler");
+        w.frame();
+        EXPECT_EQ(runner.beforeFrame(w.engine, display, 1.0 / 60.0), ScriptRunner::Status::Failed) << check;
+        EXPECT_NE(runner.failure().find("the log no longer holds the first 1 line(s) logged since the mark"),
+                  std::string::npos) << runner.failure();
+    }
+    run("mark\nexpect-no-log Secret\n"); // a fresh mark sees every line after it
+}
+
 TEST_F(ScriptTest, KeysAndTiltReachTheInput) {
     bool sawDown = false;
     struct Probe : Component {
