@@ -1,11 +1,12 @@
-// Time to synthesize every game clip at start-up (the goal is under 50 ms in all), and each
+// Time to synthesize every game clip (the goal is under 50 ms in all), and each
 // clip on its own. Run: build/AudioSynthBench
-#include "platform/audio/ClipSynth.hpp"
-#include "platform/audio/MusicSynth.hpp"
+#include "scenes/content/ClipSynth.hpp"
+#include "scenes/content/MusicSynth.hpp"
 
 #include <benchmark/benchmark.h>
 
 using namespace platform;
+using namespace game::content;
 
 static void allClips(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(ClipSynth::all());

@@ -4,6 +4,7 @@
 #include "core/GameGUI.hpp"
 #include "scenes/Scenes.hpp"
 #include "scenes/Trucks.hpp"
+#include "scenes/content/ClipSynth.hpp"
 #include "scenes/level/AutoDriver.hpp"
 #include "platform/Engine.hpp"
 #include "platform/Install.hpp"
@@ -41,6 +42,7 @@ void LevelEightWithTheDriver(benchmark::State& state) {
         engine.addSystem(std::make_unique<UiSystem>());
         installPhysics(engine);
         installAudio(engine, true);
+        game::content::ClipSynth::registerMakers();
         game::AutoDriver::requested = true;
         const auto start = std::chrono::steady_clock::now();
         engine.loadSceneImmediately(engine.sceneIndexOf("game"));

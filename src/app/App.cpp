@@ -13,6 +13,7 @@
 #include "platform/Random.hpp"
 #include "platform/Ui.hpp"
 #include "scenes/Scenes.hpp"
+#include "scenes/content/ClipSynth.hpp"
 
 #include <chrono>
 #include <csignal>
@@ -163,6 +164,7 @@ int run(const Options& o) {
     }
     if (headless) display = std::make_unique<NullDisplay>(engine, o.width, o.height);
     installAudio(engine, headless);
+    game::content::ClipSynth::registerMakers();
     {
         std::string error;
         if (!installAds(engine, o.ads, headless, error)) {

@@ -2,7 +2,6 @@
 
 #include "platform/Engine.hpp"
 #include "platform/GameObject.hpp"
-#include "platform/audio/ClipSynth.hpp"
 
 #include <algorithm>
 #include <map>
@@ -65,6 +64,7 @@ private:
 struct AudioState {
     std::unique_ptr<AudioDevice> device = std::make_unique<SilentDevice>();
     std::map<std::string, ClipRef> clips;
+    std::map<std::string, Audio::ClipMaker> makers;
     std::set<AudioSource*> sources;
     bool listenerPaused = false;
     bool systemPaused = false;
@@ -88,13 +88,17 @@ void Audio::registerClip(ClipRef clip) {
     if (clip) state().clips[clip->name] = std::move(clip);
 }
 
-// The game's own sounds are synthesized when first asked for, so a start-up makes only the
-// clips its first scene plays.
+void Audio::registerClipMaker(const std::string& name, ClipMaker make) {
+    if (make) state().makers[name] = std::move(make);
+}
+
 ClipRef Audio::clip(const std::string& name) {
-    auto it = state().clips.find(name);
-    if (it != state().clips.end()) return it->second;
-    ClipRef made = ClipSynth::make(name);
-    if (made) state().clips[name] = made;
+    auto& s = state();
+    if (auto it = s.clips.find(name); it != s.clips.end()) return it->second;
+    auto maker = s.makers.find(name);
+    if (maker == s.makers.end()) return nullptr;
+    ClipRef made = maker->second();
+    if (made) s.clips[name] = made;
     return made;
 }
 

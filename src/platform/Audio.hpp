@@ -1,10 +1,12 @@
 #pragma once
 // Audio sources and clips, the global listener pause with a per-source exemption, and the
 // device behind them (SDL_mixer in windowed runs, a silent device headless or when no
-// audio device opens). Clips are found by name; the synthesized ones are made on first lookup.
+// audio device opens). Clips are found by name: registered whole, or made by a registered
+// maker on their first lookup (so a start-up makes only the clips its first scene plays).
 #include "platform/Component.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,9 +43,13 @@ public:
     static AudioDevice& device();
     static void setDevice(std::unique_ptr<AudioDevice> d); // null resets to the silent device
     static void registerClip(ClipRef clip);
-    // nullptr when unknown. The game's synthesized clips ("engine", "horn", "click",
-    // "menu_music", "game_music", "log_thud", "crash", "success", "fail") are always there:
-    // the first lookup of each makes it.
+    // Makes a clip when it is first looked up, for clips that are costly to make (synthesized
+    // ones). Replaces an earlier maker of that name; a clip registered whole, or already
+    // made, wins over it.
+    using ClipMaker = std::function<ClipRef()>;
+    static void registerClipMaker(const std::string& name, ClipMaker make);
+    // The clip of that name, made and kept now if only its maker was registered; nullptr when
+    // unknown.
     static ClipRef clip(const std::string& name);
     // The global listener pause (AudioListener.pause). Sources that ignore it play on.
     static bool listenerPaused();
@@ -68,7 +74,7 @@ class AudioSource : public Component {
 public:
     ClipRef clip;
     float volume = 1.0f; // 0..1
-    float pitch = 1.0f;  // playback speed; "engine" is made for 0.6..2.0
+    float pitch = 1.0f;  // playback speed
     bool loop = false;
     bool playOnAwake = false; // play when enabled
     bool ignoreListenerPause = false;

@@ -52,7 +52,6 @@ void VehiclePhysics::start() {
     m.setup(gameObject(), "VehiclePhysics", wheels);
     if (auto* src = gameObject().getComponent<AudioSource>()) {
         m.sound = src;
-        if (!src->clip) src->clip = Audio::clip("engine");
         src->loop = true;
         if (src->clip && !src->isPlaying()) src->play();
     }

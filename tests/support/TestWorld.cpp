@@ -3,6 +3,7 @@
 #include "platform/Audio.hpp"
 #include "platform/Services.hpp"
 #include "scenes/Scenes.hpp"
+#include "scenes/content/ClipSynth.hpp"
 
 namespace testing_support {
 using namespace platform;
@@ -14,6 +15,7 @@ TestWorld::TestWorld(bool resetGame) {
     Audio::setSystemPaused(false);
     BusyIndicator::stop();
     if (resetGame) game::resetProcessState();
+    game::content::ClipSynth::registerMakers();
     engine.addSystem(std::make_unique<UiSystem>());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// A headless world for component tests: a fresh engine, an in-memory store, an empty log
-// and the game's process-wide values reset. Step it frame by frame.
+// A headless world for component tests: a fresh engine, an in-memory store, an empty log,
+// the game's process-wide values reset and its clips known to the audio service, as the
+// game starts. Step it frame by frame.
 #include "platform/Engine.hpp"
 #include "platform/Input.hpp"
 #include "platform/Log.hpp"

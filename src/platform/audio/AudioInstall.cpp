@@ -2,7 +2,6 @@
 #include "platform/Engine.hpp"
 #include "platform/Install.hpp"
 #include "platform/Log.hpp"
-#include "platform/audio/ClipSynth.hpp"
 #include "platform/audio/MixerDevice.hpp"
 
 namespace platform {

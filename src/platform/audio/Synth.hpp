@@ -1,7 +1,7 @@
 #pragma once
 // Small building blocks for the synthesized sounds: oscillators read from
 // band-limited wave tables, envelopes, noise, filters and a circular mix buffer whose note
-// tails wrap around, so that music and the engine loop repeat without a seam. Everything
+// tails wrap around, so that music and engine loops repeat without a seam. Everything
 // works on float samples in [-1, 1] and is cheap enough to render every clip in a few ms.
 #include "platform/Audio.hpp"
 

@@ -1,15 +1,15 @@
-#include "platform/audio/ClipSynth.hpp"
+#include "scenes/content/ClipSynth.hpp"
 
-#include "platform/audio/MusicSynth.hpp"
+#include "scenes/content/MusicSynth.hpp"
 #include "platform/audio/Synth.hpp"
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <map>
 
-namespace platform {
-using namespace synth;
+namespace game::content {
+using namespace platform;
+using namespace platform::synth;
 
 namespace {
 
@@ -179,29 +179,31 @@ std::vector<ClipRef> ClipSynth::all() {
             MusicSynth::menuMusic(), MusicSynth::gameMusic()};
 }
 
-ClipRef ClipSynth::make(const std::string& name) {
-    static const std::map<std::string, ClipRef (*)()> makers{
-        {"engine", engine},   {"horn", horn},       {"click", click},   {"log_thud", logThud},
-        {"crash", crash},     {"success", success}, {"fail", fail},     {"menu_music", MusicSynth::menuMusic},
-        {"game_music", MusicSynth::gameMusic}};
-    static std::map<std::string, ClipRef> made;
-    if (auto it = made.find(name); it != made.end()) return it->second;
-    const auto maker = makers.find(name);
-    if (maker == makers.end()) return nullptr;
-    return made[name] = maker->second();
+namespace {
+
+using Synthesize = ClipRef (*)();
+
+const std::map<std::string, Synthesize>& synthesizers() {
+    static const std::map<std::string, Synthesize> all{
+        {"engine", ClipSynth::engine},    {"horn", ClipSynth::horn},           {"click", ClipSynth::click},
+        {"log_thud", ClipSynth::logThud}, {"crash", ClipSynth::crash},         {"success", ClipSynth::success},
+        {"fail", ClipSynth::fail},        {"menu_music", MusicSynth::menuMusic}, {"game_music", MusicSynth::gameMusic}};
+    return all;
 }
 
-double ClipSynth::registerAll() {
-    static std::vector<ClipRef> made;
-    double ms = 0;
-    if (made.empty()) {
-        const auto t0 = std::chrono::steady_clock::now();
-        made = all();
-        ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-    }
-    for (auto& c : made)
-        if (!Audio::clip(c->name)) Audio::registerClip(c);
-    return ms;
+// Synthesized once for the process, whichever engine asks: the clips never change.
+ClipRef once(const std::string& name, Synthesize synthesize) {
+    static std::map<std::string, ClipRef> done;
+    ClipRef& clip = done[name];
+    if (!clip) clip = synthesize();
+    return clip;
 }
 
-} // namespace platform
+} // namespace
+
+void ClipSynth::registerMakers() {
+    for (const auto& [name, synthesize] : synthesizers())
+        Audio::registerClipMaker(name, [name, synthesize] { return once(name, synthesize); });
+}
+
+} // namespace game::content

@@ -1,13 +1,14 @@
-#include "platform/audio/MusicSynth.hpp"
+#include "scenes/content/MusicSynth.hpp"
 
-#include "platform/audio/ClipSynth.hpp"
+#include "scenes/content/ClipSynth.hpp"
 #include "platform/audio/Synth.hpp"
 
 #include <algorithm>
 #include <array>
 
-namespace platform {
-using namespace synth;
+namespace game::content {
+using namespace platform;
+using namespace platform::synth;
 
 namespace {
 
@@ -154,4 +155,4 @@ ClipRef MusicSynth::gameMusic() {
     return toClip("game_music", out, 0.9f, musicRms);
 }
 
-} // namespace platform
+} // namespace game::content

@@ -1,6 +1,6 @@
 #pragma once
-// The game's sounds, synthesized at start-up (no sound files ship with the game). Clip names
-// are what scenes and components look up with Audio::clip:
+// The game's sounds, synthesized when first asked for (no sound files ship with the game).
+// Clip names are what scenes and components look up with Audio::clip:
 //   "engine"     diesel truck engine, a seamless 1 s loop; play it looped and set the pitch
 //                from engine speed (0.6 idle .. 2.0 full revs; 1.0 is about 1000 rpm)
 //   "horn"       truck air horn, 0.8 s
@@ -19,29 +19,26 @@
 
 #include <vector>
 
-namespace platform {
+namespace game::content {
 
 class ClipSynth {
 public:
     static constexpr int effectRate = 44100; // Hz, effects and the engine loop
     static constexpr int musicRate = 22050;  // Hz, music (content stays below 10 kHz)
 
+    // Gives the audio service a maker for every clip above, so Audio::clip(name) finds it:
+    // each is synthesized on its first lookup, once for the process. Called at start-up.
+    static void registerMakers();
     // Every clip above, synthesized now.
-    static std::vector<ClipRef> all();
-    // Registers every clip whose name is not taken yet; the first call synthesizes them, later
-    // calls are free. Returns the synthesis time of the first call in ms (0 afterwards).
-    static double registerAll();
-    // One clip above by name, synthesized on its first request and kept; nullptr for a name
-    // that is not one of the game's sounds.
-    static ClipRef make(const std::string& name);
+    static std::vector<platform::ClipRef> all();
 
-    static ClipRef engine();
-    static ClipRef horn();
-    static ClipRef click();
-    static ClipRef logThud();
-    static ClipRef crash();
-    static ClipRef success();
-    static ClipRef fail();
+    static platform::ClipRef engine();
+    static platform::ClipRef horn();
+    static platform::ClipRef click();
+    static platform::ClipRef logThud();
+    static platform::ClipRef crash();
+    static platform::ClipRef success();
+    static platform::ClipRef fail();
 };
 
-} // namespace platform
+} // namespace game::content

@@ -1,7 +1,6 @@
 // The synthesized clips: there under their names in every mode, of plausible length, audible,
 // never clipped, and the loops seamless.
 #include "platform/Audio.hpp"
-#include "platform/audio/ClipSynth.hpp"
 #include "support/TestWorld.hpp"
 
 #include <gtest/gtest.h>
@@ -61,6 +60,7 @@ TEST_P(ClipSynthCase, IsRegisteredAudibleAndUnclipped) {
 }
 
 TEST_P(ClipSynthCase, LoopsJoinSeamlesslyAndOneShotsEndInSilence) {
+    testing_support::TestWorld world;
     const ClipCase& c = GetParam();
     const ClipRef clip = Audio::clip(c.name);
     ASSERT_NE(clip, nullptr);
@@ -85,18 +85,5 @@ TEST_P(ClipSynthCase, LoopsJoinSeamlesslyAndOneShotsEndInSilence) {
 
 INSTANTIATE_TEST_SUITE_P(Clips, ClipSynthCase, ::testing::ValuesIn(clipCases),
                          [](const auto& info) { return std::string(info.param.name); });
-
-TEST(ClipSynth, RegisteringKeepsClipsAGameAlreadyReplaced) {
-    testing_support::TestWorld world;
-    auto own = std::make_shared<AudioClip>();
-    own->name = "horn";
-    own->samples.assign(100, 1000);
-    Audio::registerClip(own);
-    ClipSynth::registerAll();
-    EXPECT_EQ(Audio::clip("horn"), own);
-    // Put the synthesized one back for the other tests.
-    for (auto& c : ClipSynth::all())
-        if (c->name == "horn") Audio::registerClip(c);
-}
 
 } // namespace
