@@ -32,12 +32,10 @@ void LevelEightWithTheDriver(benchmark::State& state) {
     double simulated = 0, wall = 0, timeLeft = 0, logsLost = 0, logFrames = 0, ridingFrames = 0;
     for (auto _ : state) {
         game::resetProcessState();
-        Debug::clearMemory();
-        PrefStore::open("");
+        Engine engine;
         PrefStore::writeInt("level", 8);
         PrefStore::writeString("PlayerCar", "Truck4");
         PrefStore::writeInt("sound", 1);
-        Engine engine;
         engine.setBuildList(game::buildList());
         engine.addSystem(std::make_unique<UiSystem>());
         installPhysics(engine);

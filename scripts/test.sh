@@ -6,4 +6,7 @@ bash scripts/setup.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTH_WERROR=ON >/dev/null
 cmake --build build
 ctest --test-dir build --output-on-failure -j "$(nproc)"
+# The whole suite once more in one process, in a random order: state that one test leaves
+# behind for another fails here, where ctest's one process per test would hide it.
+build/th_tests --gtest_shuffle
 bash scripts/ci-extra.sh

@@ -14,6 +14,7 @@
 #include "platform/Ui.hpp"
 #include "scenes/Scenes.hpp"
 #include "scenes/content/ClipSynth.hpp"
+#include "scenes/level/AutoDriver.hpp"
 
 #include <chrono>
 #include <csignal>
@@ -115,6 +116,9 @@ bool readScript(const std::string& path, std::string& text) {
 
 int run(const Options& o) {
     StopSignal::install();
+    // The engine comes first: the log, the store and the other services are its own.
+    auto ownedEngine = std::make_unique<Engine>();
+    Engine& engine = *ownedEngine;
     Debug::setEcho(o.verbose);
     if (!o.logFile.empty() && !Debug::openFile(o.logFile)) {
         std::fprintf(stderr, "timber-haul: cannot write the log file %s\n", o.logFile.c_str());
@@ -134,8 +138,6 @@ int run(const Options& o) {
         return 2;
     }
 
-    auto ownedEngine = std::make_unique<Engine>();
-    Engine& engine = *ownedEngine;
     engine.setBuildList(game::buildList());
     engine.addSystem(std::make_unique<UiSystem>());
     registerAndroidStandIns();
@@ -176,6 +178,7 @@ int run(const Options& o) {
     registerDevCommands();
     const double fixedDt = o.fixedDt > 0 ? o.fixedDt : (headless ? 1.0 / 60.0 : 0.0);
     registerSoakCommands(*display, fixedDt == 0);
+    game::AutoDriver::registerScriptCommand();
     std::vector<ScriptLine> script;
     if (auto err = parseScript(scriptText, script)) {
         std::fprintf(stderr, "timber-haul: %s:%s\n", o.script.c_str(), err->c_str());
@@ -232,12 +235,10 @@ int run(const Options& o) {
     }
     if (o.stats) printStats(stats, engine, *display);
     std::fflush(stdout);
-    // The scene goes first, as the window did before the engine: what components write
-    // while they are destroyed is saved with the rest.
+    // The window goes first, then the engine: it destroys the scene, then saves what
+    // components wrote meanwhile with the rest and closes the log file.
     display.reset();
     ownedEngine.reset();
-    PrefStore::close();
-    Debug::closeFile();
     return status;
 }
 

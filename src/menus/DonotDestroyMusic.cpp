@@ -20,7 +20,7 @@ void DonotDestroyMusic::start() {
 }
 
 void DonotDestroyMusic::update() {
-    if (Engine::current().lastLoadedSceneName() == SoundManager::gameplaySceneName) destroy(&gameObject());
+    if (SceneManager::activeSceneName() == SoundManager::gameplaySceneName) destroy(&gameObject());
 }
 
 } // namespace game

@@ -2,6 +2,7 @@
 
 #include "platform/Engine.hpp"
 #include "platform/GameObject.hpp"
+#include "platform/Platform.hpp"
 
 #include <algorithm>
 #include <map>
@@ -61,24 +62,15 @@ private:
     int next_ = 1;
 };
 
-struct AudioState {
-    std::unique_ptr<AudioDevice> device = std::make_unique<SilentDevice>();
-    std::map<std::string, ClipRef> clips;
-    std::map<std::string, Audio::ClipMaker> makers;
-    std::set<AudioSource*> sources;
-    bool listenerPaused = false;
-    bool systemPaused = false;
-    bool suspended = false;
-};
-
-AudioState& state() {
-    static AudioState s;
-    return s;
-}
+AudioState& state() { return Platform::current().audio; }
 
 } // namespace
 
-AudioDevice& Audio::device() { return *state().device; }
+AudioDevice& Audio::device() {
+    auto& d = state().device;
+    if (!d) d = std::make_unique<SilentDevice>();
+    return *d;
+}
 
 void Audio::setDevice(std::unique_ptr<AudioDevice> d) {
     state().device = d ? std::move(d) : std::make_unique<SilentDevice>();
@@ -119,14 +111,6 @@ bool Audio::systemPaused() { return state().systemPaused || state().suspended; }
 void Audio::setSuspended(bool suspended) {
     if (state().suspended == suspended) return;
     state().suspended = suspended;
-    refreshAll();
-}
-
-void Audio::resetStatics() {
-    auto& s = state();
-    s.listenerPaused = false;
-    s.systemPaused = false;
-    s.suspended = false;
     refreshAll();
 }
 

@@ -62,8 +62,6 @@ public:
     // a full-screen ad on top); it counts as a system pause without touching the flag above.
     static void setSuspended(bool suspended);
     static void refreshAll(); // re-apply the pause rules and settings to every source
-    // Process-start values: listener and system pause off. Device and clips stay.
-    static void resetStatics();
 };
 
 // A source's settings may be written directly, as game code does: volume, pitch and

@@ -4,6 +4,8 @@
 #include "platform/Gui.hpp"
 #include "platform/Input.hpp"
 #include "platform/Log.hpp"
+#include "platform/Platform.hpp"
+#include "platform/PrefStore.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -20,7 +22,8 @@ double nowMs() {
 }
 } // namespace
 
-Engine::Engine() : input_(std::make_unique<Input>()), gui_(std::make_unique<Gui>()) {
+Engine::Engine()
+    : platform_(std::make_unique<Platform>()), input_(std::make_unique<Input>()), gui_(std::make_unique<Gui>()) {
     current_ = this;
     updaters_.reserve(1024);
     deferred_.reserve(256);
@@ -41,6 +44,8 @@ Engine::~Engine() {
     }
     objects_.clear();
     systems_.clear();
+    // What components wrote while they were destroyed is saved with the rest.
+    PrefStore::close();
     if (current_ == this) current_ = nullptr;
 }
 
@@ -436,48 +441,60 @@ void Engine::frame(double realDelta) {
         bool& flag;
         ~LeaveFrame() { flag = false; }
     } leave{inFrame_};
+    advanceClocks(realDelta);
+    lastTimings = {};
+    for (auto& s : systems_) s->beforeInput();
+    if (suspended()) {
+        // Input is still pumped and the last GUI drawn again, but no component runs.
+        deltaTime_ = 0;
+        readInput(0.0f);
+        draw(false);
+    } else {
+        const double t0 = nowMs();
+        readInput(unscaledDeltaTime_);
+        runComponents();
+        lastTimings.updateMs = nowMs() - t0 - lastTimings.physicsMs;
+        draw(true);
+        sweepDestroyed();
+        applyPendingLoad();
+    }
+    for (auto& s : systems_) s->endFrame();
+    input_->endFrame();
+}
+
+void Engine::advanceClocks(double realDelta) {
     unscaledDeltaTime_ = float(realDelta);
     unscaledTime_ += realDelta;
     const float clamped = std::clamp(float(realDelta), 0.0f, maximumDeltaTime);
     deltaTime_ = suspended() ? 0.0f : clamped * std::max(timeScale, 0.0f);
     gameTime_ += deltaTime_;
+}
 
-    for (auto& s : systems_) s->beforeInput();
-    if (suspended()) {
-        deltaTime_ = 0;
-        input_->beginFrame(0.0f);
-        for (auto& s : systems_) s->afterInput();
-        for (auto& s : systems_) s->render();
-        for (auto& s : systems_) s->present();
-        for (auto& s : systems_) s->endFrame();
-        input_->endFrame();
-        return;
-    }
-    const double t0 = nowMs();
-    input_->beginFrame(unscaledDeltaTime_);
+void Engine::readInput(float dt) {
+    input_->beginFrame(dt);
     for (auto& s : systems_) s->afterInput();
+}
+
+// Starts, fixed steps, starts of what they enabled, updates, due deferred calls, late update.
+void Engine::runComponents() {
     runStarts();
     runFixedSteps();
-    const double t1 = nowMs();
     runStarts();
     runUpdates();
     runDeferred();
     for (auto& s : systems_) s->afterUpdate();
     runLateUpdates();
-    const double t2 = nowMs();
+}
+
+void Engine::draw(bool withGui) {
+    const double t0 = nowMs();
     for (auto& s : systems_) s->render();
-    const double t3 = nowMs();
-    runGuiPasses();
-    const double t4 = nowMs();
+    const double t1 = nowMs();
+    if (withGui) runGuiPasses();
+    const double t2 = nowMs();
     for (auto& s : systems_) s->present();
-    const double t5 = nowMs();
-    sweepDestroyed();
-    applyPendingLoad();
-    for (auto& s : systems_) s->endFrame();
-    input_->endFrame();
-    lastTimings.updateMs = (t1 - t0 - lastTimings.physicsMs) + (t2 - t1);
-    lastTimings.guiMs = t4 - t3;
-    lastTimings.renderMs = (t3 - t2) + (t5 - t4);
+    lastTimings.guiMs = t2 - t1;
+    lastTimings.renderMs = (t1 - t0) + (nowMs() - t2);
 }
 
 } // namespace platform

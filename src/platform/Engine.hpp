@@ -2,7 +2,8 @@
 // The world under the game: scene objects, the frame loop, scaled time, deferred calls,
 // scene loads and the engine systems (physics, audio, rendering, ads) that plug into it.
 // One engine is current at a time; game code reaches it through the static facades
-// (Time, SceneManager, GameObject::find, ...).
+// (Time, SceneManager, GameObject::find, ...). Each engine owns its services' state
+// (log, store, audio, ...: see Platform.hpp), so a new engine starts clean.
 #include "platform/GameObject.hpp"
 
 #include <cstdint>
@@ -16,6 +17,7 @@ namespace platform {
 
 class Input;
 class Gui;
+class Platform;
 struct DrawList;
 class UiSystem;
 
@@ -115,7 +117,6 @@ public:
     void loadSceneImmediately(int index);
     int activeSceneIndex() const { return activeScene_; }
     const std::string& activeSceneName() const;
-    const std::string& lastLoadedSceneName() const { return activeSceneName(); }
     bool sceneLoadPending() const { return pendingLoad_ >= 0; }
     std::vector<std::pair<std::string, double>> sceneLoadTimesMs;
 
@@ -138,6 +139,7 @@ public:
     }
     Input& input() { return *input_; }
     Gui& gui() { return *gui_; }
+    Platform& platform() { return *platform_; }
 
     // Screen size in pixels (the window's drawable, or the headless size).
     int screenWidth = 1280;
@@ -167,6 +169,10 @@ private:
         std::uint64_t order;
     };
 
+    void advanceClocks(double realDelta);
+    void readInput(float dt);
+    void runComponents();
+    void draw(bool withGui);
     void registerComponent(Component* c, unsigned hooks);
     void deliverAwakeAndEnable(GameObject& object);
     void objectActivated(GameObject& object);
@@ -189,6 +195,7 @@ private:
 
     static Engine* current_;
 
+    std::unique_ptr<Platform> platform_; // first in, last out: everything below may use it
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> updaters_, fixedUpdaters_, guiUsers_, lateUpdaters_;
     std::vector<Component*> startQueue_;

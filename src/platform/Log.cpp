@@ -1,5 +1,7 @@
 #include "platform/Log.hpp"
 
+#include "platform/Platform.hpp"
+
 #include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/spdlog.h>
 
@@ -8,17 +10,7 @@
 namespace platform {
 namespace {
 
-struct LogState {
-    std::deque<LogLine> lines;
-    std::size_t next = 0;
-    std::shared_ptr<spdlog::logger> file;
-    bool echo = false;
-};
-
-LogState& state() {
-    static LogState s;
-    return s;
-}
+LogState& state() { return Platform::current().log; }
 
 void write(LogLevel level, std::string_view text) {
     auto& s = state();
@@ -74,9 +66,5 @@ void Debug::closeFile() {
 }
 
 void Debug::setEcho(bool toStderr) { state().echo = toStderr; }
-
-void Debug::clearMemory() {
-    state().lines.clear();
-}
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
 // The debug log: one line per message at info or error level, kept in memory for tests and
-// automation scripts and written to the --log-file when one is open.
+// automation scripts and written to the --log-file when one is open. Each engine has its
+// own, empty when the engine starts.
 #include <cstddef>
 #include <deque>
 #include <string>
@@ -13,7 +14,7 @@ enum class LogLevel { Info, Error };
 struct LogLine {
     LogLevel level;
     std::string text;
-    std::size_t index; // running number since process start; survives trimming
+    std::size_t index; // running number since the engine started; survives trimming
 };
 
 class Debug {
@@ -30,7 +31,6 @@ public:
     static bool openFile(const std::string& path); // false when it cannot be opened
     static void closeFile();
     static void setEcho(bool toStderr);           // echo every line to stderr (development)
-    static void clearMemory();                    // tests: start with an empty log
 
     static constexpr std::size_t maxKeptLines = 5000; // bounded: a long run must not grow
 };

@@ -4,6 +4,7 @@
 #include "platform/GameObject.hpp"
 #include "platform/Log.hpp"
 #include "platform/Physics.hpp"
+#include "platform/Platform.hpp"
 
 #include <DetourNavMesh.h>
 #include <DetourNavMeshBuilder.h>
@@ -23,10 +24,7 @@ constexpr unsigned short walkFlag = 1;
 constexpr int maxPolys = 512;
 constexpr int maxGridCells = 1500; // per side: keeps the build's memory in bounds
 
-std::vector<NavMeshSurface*>& surfaces() {
-    static std::vector<NavMeshSurface*> s;
-    return s;
-}
+std::vector<NavMeshSurface*>& surfaces() { return Platform::current().navSurfaces; }
 
 template <class T, void (*Free)(T*)>
 struct Owned {

@@ -2,6 +2,7 @@
 
 #include "platform/Files.hpp"
 #include "platform/Log.hpp"
+#include "platform/Platform.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -19,18 +20,7 @@
 namespace platform {
 namespace {
 
-struct StoreState {
-    std::map<std::string, PrefStore::Value> values;
-    std::string dir, path;
-    bool dirty = false;
-    int lockFd = -1;       // the data directory, held with flock() while the store is open
-    std::string saveError; // why the latest save failed; empty after a good one
-};
-
-StoreState& store() {
-    static StoreState s;
-    return s;
-}
+StoreState& store() { return Platform::current().store; }
 
 std::string errnoText(int err) { return std::strerror(err); }
 

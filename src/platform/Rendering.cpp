@@ -2,6 +2,7 @@
 
 #include "platform/Engine.hpp"
 #include "platform/GameObject.hpp"
+#include "platform/Platform.hpp"
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -94,14 +95,6 @@ void Mesh::append(const Mesh& other, const glm::mat4& transform, glm::vec4 color
 // ---- MeshRenderer ----
 
 namespace {
-std::vector<MeshRenderer*>& rendererList() {
-    static std::vector<MeshRenderer*> list;
-    return list;
-}
-std::vector<Camera*>& cameraList() {
-    static std::vector<Camera*> list;
-    return list;
-}
 template <class T>
 void removeFrom(std::vector<T*>& list, T* item) {
     auto it = std::find(list.begin(), list.end(), item);
@@ -111,21 +104,22 @@ void removeFrom(std::vector<T*>& list, T* item) {
 }
 } // namespace
 
-MeshRenderer::MeshRenderer() { rendererList().push_back(this); }
-MeshRenderer::~MeshRenderer() { removeFrom(rendererList(), this); }
-const std::vector<MeshRenderer*>& MeshRenderer::all() { return rendererList(); }
+// A renderer joins the list of the engine it is made in and leaves that list, whichever
+// engine is current when it goes.
+MeshRenderer::MeshRenderer() : platform_(&Platform::current()) { platform_->renderers.push_back(this); }
+MeshRenderer::~MeshRenderer() { removeFrom(platform_->renderers, this); }
+const std::vector<MeshRenderer*>& MeshRenderer::all() { return Platform::current().renderers; }
 
 // ---- Camera ----
 
-Camera::Camera() { cameraList().push_back(this); }
-Camera::~Camera() { removeFrom(cameraList(), this); }
+Camera::Camera() : platform_(&Platform::current()) { platform_->cameras.push_back(this); }
+Camera::~Camera() { removeFrom(platform_->cameras, this); }
 
 Camera* Camera::main() {
     if (!Engine::hasCurrent()) return nullptr;
-    Engine* engine = &Engine::current();
     Camera* best = nullptr;
-    for (Camera* c : cameraList()) {
-        if (&c->gameObject().engine() != engine || c->gameObject().destroyMarked()) continue;
+    for (Camera* c : Platform::current().cameras) {
+        if (c->gameObject().destroyMarked()) continue;
         if (!c->isActiveAndEnabled()) continue;
         if (!best || c->depth > best->depth) best = c;
     }
@@ -146,11 +140,6 @@ glm::mat4 Camera::projectionMatrix(float aspect) const {
 
 // ---- RenderSettings ----
 
-RenderSettings& RenderSettings::current() {
-    static RenderSettings settings;
-    return settings;
-}
-
-void RenderSettings::resetStatics() { current() = RenderSettings{}; }
+RenderSettings& RenderSettings::current() { return Platform::current().renderSettings; }
 
 } // namespace platform

@@ -13,6 +13,8 @@
 
 namespace platform {
 
+class Platform;
+
 struct Mesh {
     std::string name;
     std::vector<glm::vec3> positions;
@@ -51,10 +53,11 @@ public:
     // The main material; replacing it takes effect at the next frame.
     const MaterialRef& material() const { return material_; }
     void setMaterial(MaterialRef m) { material_ = std::move(m); }
-    // Every live renderer of every engine (the renderer filters by engine and activity).
+    // Every live renderer of the current engine (the renderer filters by activity).
     static const std::vector<MeshRenderer*>& all();
 
 private:
+    Platform* platform_; // whose list it is on
     MaterialRef material_ = std::make_shared<Material>();
 };
 
@@ -72,6 +75,9 @@ public:
     // View (camera +z looks into the screen, +x to the right) and projection for an aspect.
     glm::mat4 viewMatrix() const;
     glm::mat4 projectionMatrix(float aspect) const;
+
+private:
+    Platform* platform_; // whose list it is on
 };
 
 // Lighting and atmosphere of the current scene (set by the scene build).
@@ -85,8 +91,7 @@ struct RenderSettings {
     float fogStart = 150.0f, fogEnd = 900.0f; // metres from the camera
     bool shadows = true;
     float shadowDistance = 120.0f; // metres covered by the sun's shadow map around the camera
-    static RenderSettings& current();
-    static void resetStatics(); // back to the defaults above
+    static RenderSettings& current(); // the current engine's; a new engine starts from the defaults above
 };
 
 } // namespace platform

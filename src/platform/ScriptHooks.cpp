@@ -1,13 +1,10 @@
 #include "platform/ScriptHooks.hpp"
 
-#include <map>
+#include "platform/Platform.hpp"
 
 namespace platform {
 namespace {
-std::map<std::string, ScriptCommand>& commands() {
-    static std::map<std::string, ScriptCommand> m;
-    return m;
-}
+std::map<std::string, ScriptCommand>& commands() { return Platform::current().scriptCommands; }
 } // namespace
 
 void ScriptHooks::add(ScriptCommand command) {

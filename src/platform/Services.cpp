@@ -1,43 +1,15 @@
 #include "platform/Services.hpp"
 
 #include "platform/Log.hpp"
-
-#include <map>
+#include "platform/Platform.hpp"
 
 namespace platform {
 namespace {
 
-struct BusyState {
-    bool shown = false;
-    BusyIndicator::Style style = BusyIndicator::Style::Small;
-};
-BusyState& busy() {
-    static BusyState s;
-    return s;
-}
-
-struct UrlState {
-    std::function<bool(const std::string&)> handler;
-    std::vector<std::string> opened;
-};
-UrlState& urls() {
-    static UrlState s;
-    return s;
-}
-
-struct ClipState {
-    std::string text;
-    std::function<void(const std::string&)> handler;
-};
-ClipState& clip() {
-    static ClipState s;
-    return s;
-}
-
-std::map<std::string, AndroidJavaClass::StaticMethod>& classes() {
-    static std::map<std::string, AndroidJavaClass::StaticMethod> m;
-    return m;
-}
+BusyState& busy() { return Platform::current().busy; }
+UrlState& urls() { return Platform::current().urls; }
+ClipboardState& clip() { return Platform::current().clipboard; }
+std::map<std::string, AndroidJavaClass::StaticMethod>& classes() { return Platform::current().javaClasses; }
 
 } // namespace
 

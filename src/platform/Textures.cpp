@@ -1,18 +1,11 @@
 #include "platform/Textures.hpp"
 
-#include <map>
+#include "platform/Platform.hpp"
 
 namespace platform {
 
 namespace {
-struct TextureStore {
-    std::vector<TextureData> items;
-    std::map<std::string, TextureId> byName;
-};
-TextureStore& textures() {
-    static TextureStore s;
-    return s;
-}
+TextureStore& textures() { return Platform::current().textures; }
 } // namespace
 
 TextureId Textures::create(const std::string& name, int w, int h, std::vector<std::uint8_t> rgba) {

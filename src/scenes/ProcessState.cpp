@@ -11,9 +11,6 @@
 #include "scenes/Scenes.hpp"
 #include "scenes/level/AutoDriver.hpp"
 
-#include "platform/Audio.hpp"
-#include "platform/Rendering.hpp"
-
 namespace game {
 
 // Each owner class resets its own process-wide values; add new owners here.
@@ -22,10 +19,8 @@ void resetProcessState() {
     platform::VehiclePhysics::resetStatics();
     ChangeSteerType::resetStatics();
     Steering::resetStatics();
-    platform::RenderSettings::resetStatics();
     DonotDestroyMusic::resetStatics();
     SocialNetworks::resetStatics();
-    platform::Audio::resetStatics();
     GameGUI::resetStatics();
     Controller::resetStatics();
     Startcemra::resetStatics();

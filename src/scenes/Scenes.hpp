@@ -20,7 +20,8 @@ void buildGameScene(platform::Engine& engine);
 // first scene starts); also built by --start-scene before jumping to another scene.
 platform::GameObject* createAdsManagerObject(platform::Engine& engine);
 
-// Puts every process-wide value of the game back to its process-start value (tests).
+// Puts every process-wide value of the game back to its process-start value. Tests only:
+// the game never calls it, not even when a new engine starts.
 void resetProcessState();
 
 } // namespace game

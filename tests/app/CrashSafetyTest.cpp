@@ -6,6 +6,7 @@
 //
 // TH_CRASH_KILLS sets the number of random kills (default 30; soak runs use 200 or more) and
 // TH_CRASH_SEED repeats a run's random moments.
+#include "platform/Engine.hpp"
 #include "platform/Log.hpp"
 #include "platform/PrefStore.hpp"
 #include "support/Binary.hpp"
@@ -72,6 +73,7 @@ void waitForAMomentToKill(std::mt19937& rng, const std::string& prefs, ino_t bef
 }
 
 int readConsistentValue(const std::string& data) {
+    Engine engine; // the store and log of one start of the game
     const std::size_t mark = Debug::nextIndex();
     PrefStore::open(data);
     for (auto& l : Debug::lines())
@@ -84,7 +86,7 @@ int readConsistentValue(const std::string& data) {
     } else {
         EXPECT_TRUE(PrefStore::values().empty()) << "a store without k0 must be the empty first start";
     }
-    PrefStore::open("");
+    PrefStore::open(""); // only read: nothing goes back to the file as the engine ends
     return value;
 }
 
@@ -177,6 +179,7 @@ TEST(CrashSafety, KilledAtEverySaveStepOfAFinishedLevelTheRewardAndUnlockStayTog
             const auto killed = play({"-o", "/dev/null", "-e", "inject=" + call + ":signal=SIGKILL:when=" + std::to_string(n)});
             ASSERT_EQ(killed.status, 128 + SIGKILL) << killed.err;
             ASSERT_TRUE(std::filesystem::is_regular_file(data + "/prefs.json")) << "the save is never missing";
+            Engine reader; // the store and log of the next start
             const std::size_t mark = Debug::nextIndex();
             PrefStore::open(data);
             for (auto& l : Debug::lines()) EXPECT_FALSE(l.index >= mark && l.level == LogLevel::Error) << l.text;

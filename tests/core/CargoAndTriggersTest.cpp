@@ -54,9 +54,9 @@ TEST(woodcollision1, FirstGroundTouchCostsOneChance) {
 
 TEST(overcorss, HornOnlyForCrossTraffic) {
     int plays = 0;
-    Audio::setDevice(std::make_unique<CountingDevice>(&plays));
     {
         TestWorld w;
+        Audio::setDevice(std::make_unique<CountingDevice>(&plays));
         auto* zone = w.make("HornZone");
         zone->addComponent<AudioSource>();
         auto clip = std::make_shared<AudioClip>();
@@ -70,7 +70,6 @@ TEST(overcorss, HornOnlyForCrossTraffic) {
         oc->onTriggerEnter(with("trafic"));
         EXPECT_EQ(plays, 2) << "each entry plays again";
     }
-    Audio::setDevice(nullptr);
 }
 
 namespace {

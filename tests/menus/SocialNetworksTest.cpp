@@ -43,7 +43,6 @@ TEST(SocialNetworks, ShareMakesFreshHandlesAndSendsOneTextWithOneLineFeed) {
     const std::string& text = plugIn->calls[0].second[0];
     EXPECT_EQ(text, "Timber Haul\nhttps://example.org/x");
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1);
-    registerAndroidStandIns(); // put the desktop stand-in back for other tests
 }
 
 TEST(SocialNetworks, DesktopStandInCopiesToTheClipboardAndLogs) {
@@ -60,7 +59,6 @@ TEST(SocialNetworks, MissingPlugInIsAnErrorLineNotACrash) {
     SocialNetworks::ShareURL("Title", "https://example.org/z");
     EXPECT_EQ(SocialNetworks::jObject, nullptr);
     EXPECT_TRUE(w.logged("is not available"));
-    registerAndroidStandIns();
 }
 
 } // namespace

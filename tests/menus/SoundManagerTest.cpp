@@ -94,7 +94,6 @@ TEST_F(MusicKeeper, ListenerPauseSilencesTheKeeper) {
     w.frame();
     Audio::setListenerPaused(true);
     EXPECT_TRUE(keepers()[0]->getComponent<AudioSource>()->heldByPause());
-    Audio::setListenerPaused(false);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The saved progress: typed values with defaults, durable files, and damaged files that
 // are kept aside and never overwritten.
+#include "platform/Engine.hpp"
 #include "platform/Log.hpp"
 #include "platform/PrefStore.hpp"
 #include "support/Binary.hpp"
@@ -25,10 +26,7 @@ namespace fs = std::filesystem;
 
 class PrefStoreTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Debug::clearMemory();
-        mark = Debug::nextIndex();
-    }
+    void SetUp() override { mark = Debug::nextIndex(); }
     void TearDown() override { PrefStore::open(""); }
     std::string prefs() const { return dir.file("prefs.json"); }
     std::size_t errorLines() const {
@@ -38,6 +36,7 @@ protected:
         return n;
     }
     TempDir dir;
+    Engine engine; // the store and the log under test are its own
     std::size_t mark = 0;
 };
 

@@ -1,4 +1,5 @@
 // Small platform services: the link opener's rule and the desktop share stand-in.
+#include "platform/Engine.hpp"
 #include "platform/Install.hpp"
 #include "platform/Log.hpp"
 #include "platform/Services.hpp"
@@ -9,6 +10,7 @@ namespace {
 using namespace platform;
 
 TEST(UrlOpener, OpensHttpAndHttpsAddressesOnly) {
+    Engine engine;
     std::vector<std::string> handed;
     UrlOpener::setHandler([&](const std::string& url) {
         handed.push_back(url);
@@ -18,11 +20,11 @@ TEST(UrlOpener, OpensHttpAndHttpsAddressesOnly) {
     for (const char* bad : {"", "file:///etc/passwd", "javascript:alert(1)", "https://example.com/a b",
                             "https://example.com/\n--flag", "HTTPS//example.com"})
         EXPECT_FALSE(UrlOpener::open(bad)) << bad;
-    UrlOpener::setHandler(nullptr);
     EXPECT_EQ(handed, (std::vector<std::string>{"https://example.com/app?id=1", "http://example.com"}));
 }
 
 TEST(AndroidBridge, ShareStandInCopiesTheTextToTheClipboard) {
+    Engine engine;
     registerAndroidStandIns();
     AndroidJavaClass share("com.myplugin.test.ShareClass");
     ASSERT_TRUE(share.valid());

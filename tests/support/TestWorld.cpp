@@ -1,7 +1,5 @@
 #include "support/TestWorld.hpp"
 
-#include "platform/Audio.hpp"
-#include "platform/Services.hpp"
 #include "scenes/Scenes.hpp"
 #include "scenes/content/ClipSynth.hpp"
 
@@ -9,11 +7,6 @@ namespace testing_support {
 using namespace platform;
 
 TestWorld::TestWorld(bool resetGame) {
-    Debug::clearMemory();
-    PrefStore::open("");
-    Audio::setListenerPaused(false);
-    Audio::setSystemPaused(false);
-    BusyIndicator::stop();
     if (resetGame) game::resetProcessState();
     game::content::ClipSynth::registerMakers();
     engine.addSystem(std::make_unique<UiSystem>());

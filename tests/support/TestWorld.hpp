@@ -1,7 +1,7 @@
 #pragma once
-// A headless world for component tests: a fresh engine, an in-memory store, an empty log,
-// the game's process-wide values reset and its clips known to the audio service, as the
-// game starts. Step it frame by frame.
+// A headless world for component tests: a fresh engine (with its own in-memory store, empty
+// log and every other service clean), the game's process-wide values reset and its clips
+// known to the audio service, as the game starts. Step it frame by frame.
 #include "platform/Engine.hpp"
 #include "platform/Input.hpp"
 #include "platform/Log.hpp"

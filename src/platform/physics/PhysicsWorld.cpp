@@ -2,6 +2,7 @@
 
 #include "platform/GameObject.hpp"
 #include "platform/Log.hpp"
+#include "platform/Platform.hpp"
 #include "platform/physics/Shapes.hpp"
 
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
@@ -17,8 +18,6 @@
 namespace platform {
 
 namespace {
-PhysicsWorld* instance = nullptr;
-Engine* instanceEngine = nullptr;
 constexpr float gravityY = -9.81f;
 } // namespace
 
@@ -104,7 +103,7 @@ bool samePlacement(const GameObject* o, const std::vector<PhysicsWorld::Link>& c
 } // namespace
 
 PhysicsWorld::PhysicsWorld(Engine& engine)
-    : config_(std::make_unique<btDefaultCollisionConfiguration>()),
+    : platform_(engine.platform()), config_(std::make_unique<btDefaultCollisionConfiguration>()),
       dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
@@ -121,8 +120,7 @@ PhysicsWorld::PhysicsWorld(Engine& engine)
     world_->getPairCache()->setOverlapFilterCallback(cargoFilter_.get());
     // Only awake bodies are bounded anew each step; scenery is bounded when game code moves it.
     world_->setForceUpdateAllAabbs(false);
-    instance = this;
-    instanceEngine = &engine;
+    platform_.physics = this;
     // Bodies and colliders that were switched on before physics was installed.
     for (auto& o : engine.objects())
         for (auto& c : o->components())
@@ -141,13 +139,10 @@ PhysicsWorld::~PhysicsWorld() {
         if (e->co) world_->removeCollisionObject(e->co.get());
     entries_.clear();
     world_->getPairCache()->setInternalGhostPairCallback(nullptr);
-    if (instance == this) instance = nullptr;
+    if (platform_.physics == this) platform_.physics = nullptr;
 }
 
-PhysicsWorld* PhysicsWorld::current() {
-    if (!instance || !Engine::hasCurrent() || instanceEngine != &Engine::current()) return nullptr;
-    return instance;
-}
+PhysicsWorld* PhysicsWorld::current() { return Engine::hasCurrent() ? Platform::current().physics : nullptr; }
 
 GameObject* PhysicsWorld::objectOf(const btCollisionObject* co) {
     auto* e = co ? static_cast<const Entry*>(co->getUserPointer()) : nullptr;

@@ -17,6 +17,8 @@ class btGhostPairCallback;
 
 namespace platform {
 
+class Platform;
+
 // Broadphase groups: who may touch whom.
 namespace physics_groups {
 constexpr int dynamic = 1;
@@ -85,6 +87,7 @@ private:
     RigidBody* ownerBody(const Collider& c) const;
     Entry* entryOf(const RigidBody& rb) const;
 
+    Platform& platform_; // of the engine it is installed in
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
     std::unique_ptr<btBroadphaseInterface> broadphase_;

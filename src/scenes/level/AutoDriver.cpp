@@ -19,11 +19,7 @@ bool AutoDriver::requested = false;
 
 void AutoDriver::resetStatics() { requested = false; }
 
-namespace {
-
-// "drive on|off" is read with the script, before any scene exists, so it is registered as
-// the program starts.
-const bool registered = [] {
+void AutoDriver::registerScriptCommand() {
     ScriptHooks::add(ScriptCommand{
         "drive", 1, 1,
         [](const std::vector<std::string>& args) {
@@ -34,8 +30,9 @@ const bool registered = [] {
         [](const std::vector<std::string>& args) {
             return args[0] == "on" || args[0] == "off" ? std::string() : std::string("drive takes on or off");
         }});
-    return true;
-}();
+}
+
+namespace {
 
 constexpr float kmh = 3.6f;
 constexpr float bendStep = 0.5f;   // m between samples of the bend table

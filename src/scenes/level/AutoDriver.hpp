@@ -22,6 +22,9 @@ public:
     // Process-wide: the script's "drive on|off" (it may come before the level is loaded).
     static bool requested;
     static void resetStatics();
+    // "drive on|off" for the current engine's scripts; read with the script, before any
+    // scene exists, so the app shell registers it with its other commands.
+    static void registerScriptCommand();
 
     float cruiseKmh = 52;        // on straights
     float lateralLimit = 1.7f;   // m/s² in bends: gentle enough for the load

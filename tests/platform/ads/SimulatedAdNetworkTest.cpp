@@ -322,8 +322,8 @@ TEST(SimulatedAdNetwork, TapOnABannerIsAClickAndDoesNotPressTheButtonBelow) {
 
 TEST(SimulatedAdNetwork, SameSeedSameAnswers) {
     auto run = [] {
-        Random::seed(7);
         AdsWorld w("fill=0.5,latency=0");
+        Random::seed(7);
         std::string answers;
         for (int i = 0; i < 40; ++i)
             InterstitialAd::load("unit", AdRequest::Builder().build(), [&](auto ad, auto) { answers += ad ? '1' : '0'; });

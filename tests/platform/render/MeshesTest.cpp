@@ -169,8 +169,3 @@ TEST(Rendering, CameraLooksAlongItsForwardWithItsRightOnTheRight) {
     EXPECT_LT((vp * glm::vec4(5, 2, -10, 1)).w, 0.0f); // behind the camera
 }
 
-TEST(Rendering, SettingsResetToDefaults) {
-    RenderSettings::current().fogEnd = 5;
-    RenderSettings::resetStatics();
-    EXPECT_FLOAT_EQ(RenderSettings::current().fogEnd, 900.0f);
-}

@@ -1,0 +1,9 @@
+#include "platform/Random.hpp"
+
+#include "platform/Platform.hpp"
+
+namespace platform {
+
+std::mt19937& Random::engine() { return Platform::current().random; }
+
+} // namespace platform
