@@ -1,9 +1,9 @@
 #include "app/DevCommands.hpp"
+#include "app/Words.hpp"
 
 #include "platform/PrefStore.hpp"
 #include "platform/ScriptHooks.hpp"
 
-#include <charconv>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,11 +20,7 @@ namespace {
 std::optional<PrefStore::Value> prefValue(const std::vector<std::string>& args) {
     std::string v;
     for (std::size_t i = 1; i < args.size(); ++i) v += (i > 1 ? " " : "") + args[i];
-    std::int32_t n = 0;
-    auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
-    if (ec == std::errc() && p == v.data() + v.size()) return PrefStore::Value(n);
-    if (v.size() >= 2 && v.front() == '"' && v.back() == '"') return PrefStore::Value(v.substr(1, v.size() - 2));
-    return std::nullopt;
+    return parsePrefValue(v);
 }
 
 } // namespace

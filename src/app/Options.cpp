@@ -1,26 +1,9 @@
 #include "app/Options.hpp"
+#include "app/Words.hpp"
 
-#include <charconv>
-#include <cmath>
-#include <cstdlib>
 #include <vector>
 
 namespace app {
-namespace {
-
-bool parseDouble(const std::string& s, double& out) {
-    char* end = nullptr;
-    out = std::strtod(s.c_str(), &end);
-    return !s.empty() && end == s.c_str() + s.size() && std::isfinite(out);
-}
-
-template <class T>
-bool parseInt(const std::string& s, T& out) {
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size();
-}
-
-} // namespace
 
 std::string usage() {
     return R"(Usage: timber-haul [options]
@@ -78,7 +61,7 @@ std::optional<std::string> parseOptions(int argc, char** argv, Options& o) {
                 o.width < 1 || o.height < 1 || o.width > 16384 || o.height > 16384)
                 return "--size: '" + v + "' is not a size like 1280x720";
         } else if (a == "--fixed-dt") {
-            if (!value(v) || !parseDouble(v, o.fixedDt) || o.fixedDt <= 0 || o.fixedDt > 1.0)
+            if (!value(v) || !parseNumber(v, o.fixedDt) || o.fixedDt <= 0 || o.fixedDt > 1.0)
                 return "--fixed-dt: '" + v + "' is not a number of seconds above 0 and at most 1";
         } else if (a == "--max-frames") {
             if (!value(v) || !parseInt(v, o.maxFrames) || o.maxFrames < 0)

@@ -1,4 +1,5 @@
 #include "app/Script.hpp"
+#include "app/Words.hpp"
 
 #include "platform/Display.hpp"
 #include "platform/Engine.hpp"
@@ -9,7 +10,6 @@
 #include "platform/Ui.hpp"
 #include "platform/ads/SimulatedAdNetwork.hpp"
 
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -23,21 +23,16 @@ namespace {
 using Args = std::vector<std::string>;
 
 // Numbers the runner later reads as float: finite and within float range.
-bool isNumber(const std::string& s, double& v) {
-    char* end = nullptr;
-    v = std::strtod(s.c_str(), &end);
-    return !s.empty() && end == s.c_str() + s.size() && std::isfinite(v) && std::fabs(v) <= 1e30;
+bool isNumber(const std::string& s, double& v) { return parseNumber(s, v) && std::fabs(v) <= 1e30; }
+bool isNumber(const std::string& s) {
+    double v;
+    return isNumber(s, v);
 }
 
 // Whole numbers the runner later reads as int.
-bool isInt(const std::string& s, long& v) {
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    return ec == std::errc() && p == s.data() + s.size() && v >= INT32_MIN && v <= INT32_MAX;
-}
-
-bool isNumber(const std::string& s) {
-    double d;
-    return isNumber(s, d);
+bool isInt(const std::string& s) {
+    std::int32_t v;
+    return parseInt(s, v);
 }
 
 float toFloat(const std::string& s) { return float(std::strtod(s.c_str(), nullptr)); }
@@ -56,15 +51,6 @@ glm::vec2 onScreen(const Engine& engine, float guiX, float guiY) { return {guiX,
 // The value of "expect-pref KEY VALUE" as written after the key.
 std::string prefValueText(const ScriptLine& l) { return trim(l.rest.substr(l.rest.find(l.args[0]) + l.args[0].size())); }
 
-// What the store holds under the key, written as expect-pref takes it.
-std::string storedText(const std::string& key) {
-    auto& vals = PrefStore::values();
-    auto it = vals.find(key);
-    if (it == vals.end()) return "absent";
-    if (auto* i = std::get_if<std::int32_t>(&it->second)) return std::to_string(*i);
-    return "\"" + std::get<std::string>(it->second) + "\"";
-}
-
 // The log keeps only its newest lines: a check that would have to look at lines it no
 // longer has fails and says so, rather than judge by what is left.
 std::string linesLostSince(std::size_t mark) {
@@ -82,10 +68,7 @@ std::string runPress(ScriptRunner& r, const ScriptLine& l) {
     auto* ui = r.engine().system<UiSystem>();
     Button* b = ui ? ui->findButton(a[0], arg) : nullptr;
     if (!b) return "no visible button is bound to " + a[0] + (arg ? " " + a[1] : "");
-    // The centre of the button as drawn (turned buttons turn about their pivot).
-    glm::vec2 centre{0.0f};
-    for (const glm::vec2& corner : b->gameObject().getComponent<RectTransform>()->pixelCorners()) centre += corner * 0.25f;
-    r.tap(centre);
+    r.tap(b->tapPoint());
     return {};
 }
 
@@ -98,8 +81,8 @@ std::string runTouch(ScriptRunner& r, const ScriptLine& l) {
 
 std::string checkTouch(const ScriptLine& l) {
     const Args& a = l.args;
-    long n;
-    if (!isInt(a[0], n) || n < 0) return "touch: '" + a[0] + "' is not a finger id";
+    std::int32_t n;
+    if (!parseInt(a[0], n) || n < 0) return "touch: '" + a[0] + "' is not a finger id";
     if (a[1] != "down" && a[1] != "move" && a[1] != "up") return "touch: phase must be down, move or up";
     if (!isNumber(a[2]) || !isNumber(a[3])) return "touch needs two pixel coordinates";
     return {};
@@ -121,15 +104,14 @@ std::string checkKey(const ScriptLine& l) {
 }
 
 std::string runExpectPref(ScriptRunner&, const ScriptLine& l) {
-    const std::string seen = storedText(l.args[0]);
+    const std::string seen = prefText(l.args[0]);
     if (seen != prefValueText(l)) return "the store holds " + seen;
     return {};
 }
 
 std::string checkExpectPref(const ScriptLine& l) {
     const std::string v = prefValueText(l);
-    long n;
-    if (v != "absent" && !isInt(v, n) && !(v.size() >= 2 && v.front() == '"' && v.back() == '"'))
+    if (v != "absent" && !parsePrefValue(v))
         return "expect-pref: value must be an integer, a \"quoted text\" or absent";
     return {};
 }
@@ -230,13 +212,12 @@ const std::vector<Command>& builtIns() {
              return std::string();
          },
          [](const ScriptLine& l) {
-             long n;
-             return !isInt(l.args[0], n) || n < 0 ? "frames needs a whole number" : std::string();
+             std::int32_t n;
+             return !parseInt(l.args[0], n) || n < 0 ? "frames needs a whole number" : std::string();
          }},
         {"press", 1, 2, runPress,
          [](const ScriptLine& l) {
-             long n;
-             return l.args.size() == 2 && !isInt(l.args[1], n) ? "press: '" + l.args[1] + "' is not an integer"
+             return l.args.size() == 2 && !isInt(l.args[1]) ? "press: '" + l.args[1] + "' is not an integer"
                                                                : std::string();
          }},
         {"tap", 2, 2,

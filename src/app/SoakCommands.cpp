@@ -1,4 +1,5 @@
 #include "app/SoakCommands.hpp"
+#include "app/Words.hpp"
 
 #include "platform/Display.hpp"
 #include "platform/Engine.hpp"
@@ -9,7 +10,6 @@
 #include "platform/Ui.hpp"
 
 #include <chrono>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -34,19 +34,6 @@ long residentKb() {
         std::fclose(f);
     }
     return resident * (::sysconf(_SC_PAGESIZE) / 1024);
-}
-
-std::string prefText(const std::string& key) {
-    const auto& values = PrefStore::values();
-    const auto it = values.find(key);
-    if (it == values.end()) return "absent";
-    if (auto* i = std::get_if<std::int32_t>(&it->second)) return std::to_string(*i);
-    return "\"" + std::get<std::string>(it->second) + "\"";
-}
-
-bool toInt(const std::string& s, long& out) {
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size();
 }
 
 // Buttons the monkey leaves alone: they spend or hand out coins, wipe the progress, quit,
@@ -140,9 +127,7 @@ private:
         auto* ui = e.system<UiSystem>();
         Button* b = ui ? ui->findButton(handler, arg) : nullptr;
         if (!b) return false;
-        glm::vec2 centre{0.0f};
-        for (const glm::vec2& c : b->gameObject().getComponent<RectTransform>()->pixelCorners()) centre += c * 0.25f;
-        tapAt(e, centre);
+        tapAt(e, b->tapPoint());
         return true;
     }
 
@@ -207,7 +192,7 @@ private:
     // Mostly the newest open level, sometimes any open one.
     void chooseLevel(Engine& e) {
         long unlocked = 1;
-        if (!toInt(prefText("UnlockedLevel"), unlocked)) unlocked = 1;
+        if (!parseInt(prefText("UnlockedLevel"), unlocked)) unlocked = 1;
         unlocked = std::clamp(unlocked, 1L, 8L);
         const int wanted = chance(0.5) ? int(unlocked) : 1 + pick(int(unlocked));
         if (!tapButton(e, "Goto_Level_X", wanted)) tapButton(e, "Goto_Level_X", 1);
@@ -334,8 +319,8 @@ void registerSoakCommands(Display& display, bool realTimeFrames) {
         "soak", 2, 3,
         [&display, realTimeFrames](const std::vector<std::string>& a) -> std::string {
             long levels = 0, seed = 0;
-            toInt(a[0], levels);
-            toInt(a[1], seed);
+            parseInt(a[0], levels);
+            parseInt(a[1], seed);
             if (auto* drive = ScriptHooks::find("drive")) {
                 const std::string why = drive->run({"on"});
                 if (!why.empty()) return why;
@@ -347,8 +332,8 @@ void registerSoakCommands(Display& display, bool realTimeFrames) {
         },
         [](const std::vector<std::string>& a) -> std::string {
             long n = 0;
-            if (!toInt(a[0], n) || n < 1) return "soak: LEVELS must be a whole number above 0";
-            if (!toInt(a[1], n)) return "soak: SEED must be a whole number";
+            if (!parseInt(a[0], n) || n < 1) return "soak: LEVELS must be a whole number above 0";
+            if (!parseInt(a[1], n)) return "soak: SEED must be a whole number";
             if (a.size() == 3 && a[2] != "faults") return "soak: the third word can only be faults";
             return {};
         }});
@@ -373,14 +358,14 @@ void registerSoakCommands(Display& display, bool realTimeFrames) {
         "window-size", 2, 2,
         [&display](const std::vector<std::string>& a) -> std::string {
             long w = 0, h = 0;
-            toInt(a[0], w);
-            toInt(a[1], h);
+            parseInt(a[0], w);
+            parseInt(a[1], h);
             display.resize(int(w), int(h));
             return {};
         },
         [](const std::vector<std::string>& a) -> std::string {
             long w = 0, h = 0;
-            return toInt(a[0], w) && toInt(a[1], h) && w > 0 && h > 0 ? std::string() : "window-size: W and H are pixels above 0";
+            return parseInt(a[0], w) && parseInt(a[1], h) && w > 0 && h > 0 ? std::string() : "window-size: W and H are pixels above 0";
         }});
     ScriptHooks::add(ScriptCommand{
         "focus", 1, 1,
@@ -420,15 +405,15 @@ void registerSoakCommands(Display& display, bool realTimeFrames) {
         "expect-pref-range", 3, 3,
         [](const std::vector<std::string>& a) -> std::string {
             long lo = 0, hi = 0, v = 0;
-            toInt(a[1], lo);
-            toInt(a[2], hi);
+            parseInt(a[1], lo);
+            parseInt(a[2], hi);
             const std::string seen = prefText(a[0]);
-            if (!toInt(seen, v) || v < lo || v > hi) return "the store holds " + seen;
+            if (!parseInt(seen, v) || v < lo || v > hi) return "the store holds " + seen;
             return {};
         },
         [](const std::vector<std::string>& a) -> std::string {
             long n = 0;
-            return toInt(a[1], n) && toInt(a[2], n) ? std::string() : "expect-pref-range: LO and HI must be integers";
+            return parseInt(a[1], n) && parseInt(a[2], n) ? std::string() : "expect-pref-range: LO and HI must be integers";
         }});
 }
 

@@ -110,6 +110,12 @@ bool RectTransform::containsPixel(glm::vec2 q) const {
     return true;
 }
 
+glm::vec2 Button::tapPoint() const {
+    glm::vec2 centre{0.0f};
+    for (const glm::vec2& corner : gameObject().getComponent<RectTransform>()->pixelCorners()) centre += corner * 0.25f;
+    return centre;
+}
+
 void Button::bind(Component* target, std::string handler) {
     target_ = target;
     handler_ = std::move(handler);

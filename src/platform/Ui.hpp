@@ -71,6 +71,9 @@ public:
     glm::vec4 pressedTint{0.75f, 0.75f, 0.75f, 1.0f};
     bool pressed() const { return pressed_; } // a finger (or the mouse) is holding it
     void click(); // what a completed tap does
+    // Where a tap on it lands: the centre of the button as drawn (a turned button turns
+    // about its pivot), in GUI pixels.
+    glm::vec2 tapPoint() const;
 
 private:
     friend class UiSystem;

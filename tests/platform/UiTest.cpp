@@ -256,4 +256,18 @@ TEST_F(UiTest, TurnedButtonIsHitInsideItsTurnedShape) {
     EXPECT_EQ(UiSystem::get()->hitTest({640 + 150, 360}), nullptr);
 }
 
+// A bar turned about its left end: the middle of its unturned rectangle lies off it, and
+// a press taps where it is drawn.
+TEST_F(UiTest, PressTapsATurnedButtonWhereItIsDrawn) {
+    auto* b = button("Lever", canvas, "Pause");
+    rect(b).at({0, 0}, {400, 40});
+    rect(b).pivot = {0.0f, 0.5f};
+    rect(b).rotationZ = 90; // turned counter-clockwise: it points up from the centre
+    const Rect unturned = rect(b).pixelRect();
+    EXPECT_EQ(UiSystem::get()->hitTest({unturned.x + unturned.width / 2, unturned.y + unturned.height / 2}), nullptr);
+    EXPECT_EQ(UiSystem::get()->hitTest(b->tapPoint()), b);
+    ASSERT_TRUE(w.press("Pause"));
+    EXPECT_EQ(handlers->pauses, 1);
+}
+
 } // namespace

@@ -28,8 +28,8 @@ void TestWorld::tap(float x, float y) {
 
 static bool pressButton(TestWorld& w, Button* b) {
     if (!b) return false;
-    const Rect r = b->gameObject().getComponent<RectTransform>()->pixelRect();
-    w.tap(r.x + r.width / 2, r.y + r.height / 2);
+    const glm::vec2 p = b->tapPoint();
+    w.tap(p.x, p.y);
     return true;
 }
 
