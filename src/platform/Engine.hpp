@@ -61,7 +61,9 @@ struct FrameTimings {
 
 class Engine {
 public:
-    Engine();
+    Engine(); // current from here on
+    // Destroys every object (their components hear onDisable and onDestroy) and the
+    // systems, then saves the store's unsaved values; the log file closes with the rest.
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
