@@ -109,7 +109,7 @@ TEST(Platform, AnEngineSavesItsStoreAsItEnds) {
 
 TEST(PlatformDeathTest, AServiceUsedWithNoEngineStopsWithAMessage) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_DEATH(Debug::log("nobody hears this"), "no engine exists");
+    EXPECT_DEATH(Debug::log("nobody hears this"), "no engine is running");
 }
 
 } // namespace
