@@ -20,6 +20,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -56,6 +57,8 @@ double msSince(Clock::time_point t) {
     return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
 }
 
+double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
 bool ensureDir(const std::string& dir) {
     struct stat st {};
     if (::stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
@@ -75,10 +78,20 @@ double peakRssMb() {
     return double(u.ru_maxrss) / 1024.0;
 }
 
+// What --stats prints about the frames.
 struct Stats {
     FrameTimes frameMs;
     double update = 0, physics = 0, render = 0, gui = 0;
     double firstFrameMs = -1;
+
+    void add(const Engine& engine, Clock::time_point frameStart, bool keepFrameTimes) {
+        if (keepFrameTimes) frameMs.add(msSince(frameStart));
+        update += engine.lastTimings.updateMs;
+        physics += engine.lastTimings.physicsMs;
+        render += engine.lastTimings.renderMs;
+        if (firstFrameMs < 0) firstFrameMs = msSince(processStart);
+        gui += engine.lastTimings.guiMs;
+    }
 };
 
 void printStats(const Stats& s, const Engine& engine, const Display& display) {
@@ -103,7 +116,7 @@ void printStats(const Stats& s, const Engine& engine, const Display& display) {
     std::printf("peak rss mb: %.1f\n", peakRssMb());
 }
 
-bool readScript(const std::string& path, std::string& text) {
+bool readFile(const std::string& path, std::string& text) {
     std::ifstream in(path);
     if (!in) return false;
     std::stringstream ss;
@@ -112,133 +125,171 @@ bool readScript(const std::string& path, std::string& text) {
     return true;
 }
 
-} // namespace
-
-int run(const Options& o) {
-    StopSignal::install();
-    // The engine comes first: the log, the store and the other services are its own.
-    auto ownedEngine = std::make_unique<Engine>();
-    Engine& engine = *ownedEngine;
-    Debug::setEcho(o.verbose);
-    if (!o.logFile.empty() && !Debug::openFile(o.logFile)) {
-        std::fprintf(stderr, "timber-haul: cannot write the log file %s\n", o.logFile.c_str());
-        return 2;
-    }
-
+// What a run builds. It goes in reverse: the display first, then the engine, which
+// destroys the scene, saves what components wrote meanwhile with the rest and closes the
+// log file.
+struct Session {
+    std::unique_ptr<Engine> engine;
+    std::unique_ptr<Display> display;
     std::string scriptText;
-    if (!o.script.empty() && !readScript(o.script, scriptText)) {
-        std::fprintf(stderr, "timber-haul: cannot read the script %s\n", o.script.c_str());
-        return 2;
+    std::vector<ScriptLine> script;
+    std::string dataDir;
+    bool headless = false;
+    double fixedDt = 0; // 0: frames take the time that passed
+    ~Session() {
+        display.reset();
+        engine.reset();
     }
+};
 
-    Random::seed(o.seed);
-    const std::string dataDir = o.dataDir.empty() ? prefPath() : o.dataDir;
-    if (!dataDir.empty() && !ensureDir(dataDir)) {
-        std::fprintf(stderr, "timber-haul: cannot use the data directory %s\n", dataDir.c_str());
-        return 2;
-    }
+// The exit status of a start-up that failed; none while all goes well.
+using Failure = std::optional<int>;
 
+Failure refuse(int status, const std::string& why) {
+    std::fprintf(stderr, "timber-haul: %s\n", why.c_str());
+    return status;
+}
+
+Failure openLogAndScript(const Options& o, Session& s) {
+    Debug::setEcho(o.verbose);
+    if (!o.logFile.empty() && !Debug::openFile(o.logFile)) return refuse(2, "cannot write the log file " + o.logFile);
+    if (!o.script.empty() && !readFile(o.script, s.scriptText)) return refuse(2, "cannot read the script " + o.script);
+    return {};
+}
+
+Failure useDataDir(const Options& o, Session& s) {
+    s.dataDir = o.dataDir.empty() ? prefPath() : o.dataDir;
+    if (!s.dataDir.empty() && !ensureDir(s.dataDir)) return refuse(2, "cannot use the data directory " + s.dataDir);
+    return {};
+}
+
+void installSystems(Engine& engine) {
     engine.setBuildList(game::buildList());
     engine.addSystem(std::make_unique<UiSystem>());
     registerAndroidStandIns();
     installPhysics(engine);
+}
 
-    std::unique_ptr<Display> display;
-    bool headless = o.headless;
-    if (!headless) {
-        DisplayOptions d;
-        d.offscreen = o.offscreen;
-        d.width = o.width;
-        d.height = o.height;
-        d.fullscreen = o.fullscreen;
-        d.vsync = o.fixedDt <= 0;
-        d.dataDir = dataDir;
+DisplayOptions displayOptions(const Options& o, const std::string& dataDir) {
+    DisplayOptions d;
+    d.offscreen = o.offscreen;
+    d.width = o.width;
+    d.height = o.height;
+    d.fullscreen = o.fullscreen;
+    d.vsync = o.fixedDt <= 0;
+    d.dataDir = dataDir;
+    return d;
+}
+
+// The window or offscreen surface; headless runs, and windowed ones where no window opens,
+// get the null display.
+Failure openDisplay(const Options& o, Session& s) {
+    s.headless = o.headless;
+    if (!s.headless) {
         std::string error;
-        display = createDisplay(engine, d, error);
-        if (!display) {
-            if (o.offscreen) {
-                std::fprintf(stderr, "timber-haul: cannot render offscreen: %s\n", error.c_str());
-                return 1;
-            }
+        s.display = createDisplay(*s.engine, displayOptions(o, s.dataDir), error);
+        if (!s.display && o.offscreen) return refuse(1, "cannot render offscreen: " + error);
+        if (!s.display) {
             std::fprintf(stderr, "timber-haul: no window (%s); running headless\n", error.c_str());
-            headless = true;
+            s.headless = true;
         }
     }
-    if (headless) display = std::make_unique<NullDisplay>(engine, o.width, o.height);
-    installAudio(engine, headless);
-    game::content::ClipSynth::registerMakers();
-    {
-        std::string error;
-        if (!installAds(engine, o.ads, headless, error)) {
-            std::fprintf(stderr, "timber-haul: --ads: %s\n", error.c_str());
-            return 2;
-        }
-    }
-    // Systems have registered their script commands by now.
-    registerDevCommands();
-    const double fixedDt = o.fixedDt > 0 ? o.fixedDt : (headless ? 1.0 / 60.0 : 0.0);
-    registerSoakCommands(*display, fixedDt == 0);
-    game::AutoDriver::registerScriptCommand();
-    std::vector<ScriptLine> script;
-    if (auto err = parseScript(scriptText, script)) {
-        std::fprintf(stderr, "timber-haul: %s:%s\n", o.script.c_str(), err->c_str());
-        return 2;
-    }
-    if (auto refused = PrefStore::open(dataDir)) {
-        std::fprintf(stderr, "timber-haul: %s\n", refused->c_str());
-        return 1;
-    }
+    if (s.headless) s.display = std::make_unique<NullDisplay>(*s.engine, o.width, o.height);
+    s.fixedDt = o.fixedDt > 0 ? o.fixedDt : (s.headless ? 1.0 / 60.0 : 0.0);
+    return {};
+}
 
+Failure installAudioAndAds(const Options& o, Session& s) {
+    installAudio(*s.engine, s.headless);
+    game::content::ClipSynth::registerMakers();
+    std::string error;
+    if (!installAds(*s.engine, o.ads, s.headless, error)) return refuse(2, "--ads: " + error);
+    return {};
+}
+
+// The systems have registered their script commands by now; the shell's own join them
+// before the script is read.
+Failure parseScriptText(const Options& o, Session& s) {
+    registerDevCommands();
+    registerSoakCommands(*s.display, s.fixedDt == 0);
+    game::AutoDriver::registerScriptCommand();
+    if (auto err = parseScript(s.scriptText, s.script)) return refuse(2, o.script + ":" + *err);
+    return {};
+}
+
+Failure loadFirstScene(const Options& o, Engine& engine) {
     int first = game::scenes::splash;
     if (!o.startScene.empty()) {
         first = engine.sceneIndexOf(o.startScene);
-        if (first < 0) {
-            std::fprintf(stderr, "timber-haul: --start-scene: no scene named '%s'\n", o.startScene.c_str());
-            return 2;
-        }
+        if (first < 0) return refuse(2, "--start-scene: no scene named '" + o.startScene + "'");
         game::createAdsManagerObject(engine);
     }
     engine.loadSceneImmediately(first);
+    return {};
+}
 
-    ScriptRunner runner(std::move(script), o.script);
+Failure setUp(const Options& o, Session& s) {
+    StopSignal::install();
+    // The engine comes first: the log, the store and the other services are its own.
+    s.engine = std::make_unique<Engine>();
+    if (auto failed = openLogAndScript(o, s)) return failed;
+    Random::seed(o.seed);
+    if (auto failed = useDataDir(o, s)) return failed;
+    installSystems(*s.engine);
+    if (auto failed = openDisplay(o, s)) return failed;
+    if (auto failed = installAudioAndAds(o, s)) return failed;
+    if (auto failed = parseScriptText(o, s)) return failed;
+    if (auto refused = PrefStore::open(s.dataDir)) return refuse(1, *refused);
+    return loadFirstScene(o, *s.engine);
+}
+
+// The script's turn before a frame: the exit status once it has ended or failed.
+std::optional<int> scriptTurn(ScriptRunner& runner, Session& s, double dt) {
+    switch (runner.beforeFrame(*s.engine, *s.display, dt)) {
+    case ScriptRunner::Status::Running: return std::nullopt;
+    case ScriptRunner::Status::Finished: return 0;
+    case ScriptRunner::Status::Failed: break;
+    }
+    std::fprintf(stderr, "timber-haul: %s\n", runner.failure().c_str());
+    return 1;
+}
+
+// Frames until the window closes, the script ends, the game quits, a stop signal comes or
+// --max-frames have run; returns the exit status.
+int loop(const Options& o, Session& s, Stats& stats) {
+    ScriptRunner runner(std::move(s.script), o.script);
     const bool scripted = !o.script.empty();
-    Stats stats;
-    int status = 0;
+    Engine& engine = *s.engine;
     auto last = Clock::now();
     for (std::int64_t frame = 0; o.maxFrames < 0 || frame < o.maxFrames; ++frame) {
         const auto frameStart = Clock::now();
-        double dt = fixedDt > 0 ? fixedDt : std::chrono::duration<double>(frameStart - last).count();
+        double dt = s.fixedDt > 0 ? s.fixedDt : seconds(frameStart - last);
         last = frameStart;
-        if (!display->pumpEvents(engine)) break;
-        if (display->suspended()) dt = 0;
-        if (scripted) {
-            const auto st = runner.beforeFrame(engine, *display, dt);
-            if (st == ScriptRunner::Status::Failed) {
-                std::fprintf(stderr, "timber-haul: %s\n", runner.failure().c_str());
-                status = 1;
-                break;
-            }
-            if (st == ScriptRunner::Status::Finished) break;
-        }
+        if (!s.display->pumpEvents(engine)) break;
+        if (s.display->suspended()) dt = 0;
+        if (scripted)
+            if (auto ended = scriptTurn(runner, s, dt)) return *ended;
         engine.frame(dt);
-        if (o.stats) stats.frameMs.add(msSince(frameStart));
-        stats.update += engine.lastTimings.updateMs;
-        stats.physics += engine.lastTimings.physicsMs;
-        stats.render += engine.lastTimings.renderMs;
-        if (stats.firstFrameMs < 0) stats.firstFrameMs = msSince(processStart);
-        stats.gui += engine.lastTimings.guiMs;
+        stats.add(engine, frameStart, o.stats);
         if (engine.quitRequested) break;
-        if (StopSignal::received()) {
-            status = 128 + StopSignal::received();
-            break;
-        }
+        if (StopSignal::received()) return 128 + StopSignal::received();
     }
-    if (o.stats) printStats(stats, engine, *display);
+    return 0;
+}
+
+void report(const Options& o, const Session& s, const Stats& stats) {
+    if (o.stats) printStats(stats, *s.engine, *s.display);
     std::fflush(stdout);
-    // The window goes first, then the engine: it destroys the scene, then saves what
-    // components wrote meanwhile with the rest and closes the log file.
-    display.reset();
-    ownedEngine.reset();
+}
+
+} // namespace
+
+int run(const Options& o) {
+    Session session;
+    if (auto failed = setUp(o, session)) return *failed;
+    Stats stats;
+    const int status = loop(o, session, stats);
+    report(o, session, stats);
     return status;
 }
 
