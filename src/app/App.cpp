@@ -6,11 +6,13 @@
 #include "app/SoakCommands.hpp"
 #include "platform/Display.hpp"
 #include "platform/Engine.hpp"
+#include "platform/Files.hpp"
 #include "platform/Install.hpp"
 #include "platform/Log.hpp"
 #include "platform/NullDisplay.hpp"
 #include "platform/PrefStore.hpp"
 #include "platform/Random.hpp"
+#include "platform/SaveNotice.hpp"
 #include "platform/Ui.hpp"
 #include "scenes/Scenes.hpp"
 #include "scenes/content/ClipSynth.hpp"
@@ -19,7 +21,6 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <fstream>
 #include <optional>
 #include <sstream>
 #include <sys/resource.h>
@@ -36,14 +37,14 @@ using Clock = std::chrono::steady_clock;
 // far as the first-frame figure is concerned.
 const Clock::time_point processStart = Clock::now();
 
-// SIGTERM and SIGINT end the run like a closed window: the loop sees the flag, leaves, and
-// the saved progress is made durable. The handler does nothing else.
+// SIGTERM, SIGINT and SIGHUP (the terminal closed) end the run like a closed window: the
+// loop sees the flag, leaves, and the saved progress is made durable. The handler does
+// nothing else.
 class StopSignal {
 public:
     static void install() {
         received_ = 0;
-        std::signal(SIGTERM, onSignal);
-        std::signal(SIGINT, onSignal);
+        for (int sig : {SIGTERM, SIGINT, SIGHUP}) std::signal(sig, onSignal);
     }
     static int received() { return received_; }
 
@@ -116,13 +117,18 @@ void printStats(const Stats& s, const Engine& engine, const Display& display) {
     std::printf("peak rss mb: %.1f\n", peakRssMb());
 }
 
-bool readFile(const std::string& path, std::string& text) {
-    std::ifstream in(path);
-    if (!in) return false;
-    std::stringstream ss;
-    ss << in.rdbuf();
-    text = ss.str();
-    return true;
+// Empty when the script was read; else why not. Only a regular file is read, and no more
+// of it than any script needs.
+std::string readScript(const std::string& path, std::string& text) {
+    constexpr std::size_t maxScriptBytes = 64 * 1024 * 1024;
+    std::string why;
+    switch (readRegularFile(path, maxScriptBytes, text, why)) {
+    case ReadStatus::Ok: return {};
+    case ReadStatus::Missing: return "there is no such file";
+    case ReadStatus::Unreadable: return why;
+    case ReadStatus::TooLarge: return "it holds " + why;
+    }
+    return why;
 }
 
 // What a run builds. It goes in reverse: the display first, then the engine, which
@@ -153,13 +159,17 @@ Failure refuse(int status, const std::string& why) {
 Failure openLogAndScript(const Options& o, Session& s) {
     Debug::setEcho(o.verbose);
     if (!o.logFile.empty() && !Debug::openFile(o.logFile)) return refuse(2, "cannot write the log file " + o.logFile);
-    if (!o.script.empty() && !readFile(o.script, s.scriptText)) return refuse(2, "cannot read the script " + o.script);
+    if (o.script.empty()) return {};
+    if (const std::string why = readScript(o.script, s.scriptText); !why.empty())
+        return refuse(2, "cannot read the script " + o.script + ": " + why);
     return {};
 }
 
+// The data directory, taken for this copy of the game before any window opens.
 Failure useDataDir(const Options& o, Session& s) {
     s.dataDir = o.dataDir.empty() ? prefPath() : o.dataDir;
     if (!s.dataDir.empty() && !ensureDir(s.dataDir)) return refuse(2, "cannot use the data directory " + s.dataDir);
+    if (auto refused = PrefStore::open(s.dataDir)) return refuse(1, *refused);
     return {};
 }
 
@@ -204,6 +214,7 @@ Failure installAudioAndAds(const Options& o, Session& s) {
     game::content::ClipSynth::registerMakers();
     std::string error;
     if (!installAds(*s.engine, o.ads, s.headless, error)) return refuse(2, "--ads: " + error);
+    s.engine->addSystem(std::make_unique<SaveNotice>(*s.engine)); // the last overlay: above the ads
     return {};
 }
 
@@ -239,7 +250,6 @@ Failure setUp(const Options& o, Session& s) {
     if (auto failed = openDisplay(o, s)) return failed;
     if (auto failed = installAudioAndAds(o, s)) return failed;
     if (auto failed = parseScriptText(o, s)) return failed;
-    if (auto refused = PrefStore::open(s.dataDir)) return refuse(1, *refused);
     return loadFirstScene(o, *s.engine);
 }
 

@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -31,6 +34,7 @@ TEST(App, HelpListsEveryOption) {
 
 TEST(App, BadCommandLinesExitWithTwoAndOneLine) {
     TempDir dir;
+    ::mkfifo(dir.file("fifo.txt").c_str(), 0644);
     for (std::vector<std::string> args : {
              std::vector<std::string>{"--bogus"},
              {"--max-frames", "ten"},
@@ -42,6 +46,9 @@ TEST(App, BadCommandLinesExitWithTwoAndOneLine) {
              {"--headless", "--offscreen"},
              {"stray"},
              {"--headless", "--script", dir.file("missing.txt")},
+             {"--headless", "--script", dir.path()}, // a directory, a FIFO, a device: not scripts
+             {"--headless", "--script", dir.file("fifo.txt")},
+             {"--headless", "--script", "/dev/zero"},
              {"--headless", "--start-scene", "Nowhere", "--data-dir", dir.path()},
          }) {
         const auto r = runGame(args);
@@ -150,8 +157,49 @@ TEST_P(SignalTest, TerminationSignalEndsTheRunAndKeepsTheWrites) {
     EXPECT_EQ(next.status, 0) << next.err;
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, SignalTest, ::testing::Values(SIGTERM, SIGINT),
-                         [](const auto& info) { return info.param == SIGTERM ? "Term" : "Int"; });
+INSTANTIATE_TEST_SUITE_P(Signals, SignalTest, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+
+TEST(App, ASecondCopyOnTheSameDataDirectoryExitsWithOneLine) {
+    TempDir dir;
+    const std::string data = dir.file("data");
+    const std::string script = dir.write("long.txt", "set-pref TOTALCOINS 120\nflush-prefs\nframes 100000000\n");
+    const int first = spawnGame({"--headless", "--script", script, "--data-dir", data}, dir.file("out"), dir.file("err"));
+    for (int i = 0; i < 500 && !exists(data + "/prefs.json"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const auto second = runScript(dir, "set-pref TOTALCOINS 5\n", data);
+    EXPECT_EQ(second.status, 1);
+    EXPECT_EQ(second.err, "timber-haul: another copy of the game is using the data directory " + data + "\n");
+    ::kill(first, SIGTERM);
+    EXPECT_EQ(waitGame(first), 128 + SIGTERM) << readText(dir.file("err"));
+    const auto after = runScript(dir, "expect-pref TOTALCOINS 120\n", data);
+    EXPECT_EQ(after.status, 0) << after.err;
+}
+
+// A save that is there but cannot be read is not taken for damage: the game stops with one
+// line naming the file and why, and leaves the file as it was.
+TEST(App, ASaveThatCannotBeReadStopsTheStartAndIsLeftAlone) {
+    TempDir dir;
+    const std::string data = dir.file("data"), prefs = data + "/prefs.json";
+    const std::string saved = R"({"TOTALCOINS":777,"isPrivacyAccepted":1})";
+    dir.write("data/prefs.json", saved);
+    ::chmod(prefs.c_str(), 0);
+    const std::string script = dir.write("s.txt", "set-pref TOTALCOINS 5\nflush-prefs\n");
+    // Root reads through any mode: take away the capabilities that let it.
+    const auto r = runProgram({"setpriv", "--bounding-set=-dac_override,-dac_read_search", TH_BINARY, "--headless",
+                               "--script", script, "--data-dir", data});
+    if (r.status == 127) GTEST_SKIP() << "no setpriv here";
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "timber-haul: saved progress " + prefs + " cannot be read: Permission denied\n");
+    ::chmod(prefs.c_str(), 0644);
+    EXPECT_EQ(readText(prefs), saved);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(data), {}), 1) << "nothing set aside or added";
+
+    ::unlink(prefs.c_str());
+    ::mkfifo(prefs.c_str(), 0644);
+    const auto fifo = runScript(dir, "set-pref TOTALCOINS 5\n", data);
+    EXPECT_EQ(fifo.status, 1) << "no wait for a writer";
+    EXPECT_EQ(fifo.err, "timber-haul: saved progress " + prefs + " cannot be read: a FIFO, not a regular file\n");
+}
 
 TEST(App, StatsNameEveryFigure) {
     TempDir dir;

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <linux/capability.h>
 #include <sys/mount.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -41,11 +40,6 @@ FileModesHold::~FileModesHold() {
     if (!dropped_ || !capabilities(data)) return;
     data[0].effective = saved_;
     setCapabilities(data);
-}
-
-void dropFileOverridesForExec() {
-    ::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0);
-    ::prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0);
 }
 
 SmallDisk::SmallDisk(const std::string& dir, int kib) : dir_(dir) {

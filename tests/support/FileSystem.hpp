@@ -19,10 +19,6 @@ private:
     unsigned saved_ = 0;
 };
 
-// In a child process before exec: the program it runs gets no capabilities that override
-// file modes, even as root (used by the spawn helpers; harmless where they are missing).
-void dropFileOverridesForExec();
-
 // A tmpfs of the given size mounted on dir while this lives; mounted() is false where the
 // test may not mount one (the test then skips).
 class SmallDisk {
