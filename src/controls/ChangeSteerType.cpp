@@ -10,8 +10,6 @@ void ChangeSteerType::resetStatics() { ControlType.reset(); }
 
 ChangeSteerType::ChangeSteerType() {
     registerMethod("ChangeControls", [this] { ChangeControls(); });
-    // Only this component ever sets the mode, so the vehicles need the hook once one exists.
-    platform::VehiclePhysics::guiPassHook = &ChangeSteerType::applyMode;
 }
 
 void ChangeSteerType::start() {

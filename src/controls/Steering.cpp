@@ -3,7 +3,6 @@
 #include "platform/Engine.hpp"
 #include "platform/GameObject.hpp"
 #include "platform/Input.hpp"
-#include "platform/TouchVehicleController.hpp"
 #include "platform/VehiclePhysics.hpp"
 
 #include <algorithm>
@@ -17,15 +16,6 @@ double Steering::xAxis = 0.0;
 
 void Steering::resetStatics() { xAxis = 0.0; }
 
-namespace {
-// The stored "Steer" choice of the touch-driven vehicle reads this wheel and switches it on.
-float wheelForVehicle(GameObject& vehicle) {
-    if (auto* s = vehicle.getComponent<Steering>()) s->setEnabled(true);
-    return float(Steering::xAxis);
-}
-} // namespace
-
-Steering::Steering() { TouchVehicleController::steeringWheel = &wheelForVehicle; }
 
 void Steering::start() {
     w = Screen::width();

@@ -22,7 +22,6 @@ public:
     static double xAxis;
     static void resetStatics();
 
-    Steering();
     void start() override;
     void update() override;
     void onGui() override;

@@ -4,7 +4,7 @@
 #include "platform/Engine.hpp"
 #include "platform/GameObject.hpp"
 #include "platform/PrefStore.hpp"
-#include "platform/TouchVehicleController.hpp"
+#include "controls/TouchVehicleController.hpp"
 
 #include <algorithm>
 

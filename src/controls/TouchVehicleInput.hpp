@@ -10,15 +10,13 @@
 
 #include <string>
 
-namespace platform {
-class TouchVehicleController;
-}
-
 namespace game {
+
+class TouchVehicleController;
 
 class TouchVehicleInput : public platform::Component {
 public:
-    platform::Ref<platform::TouchVehicleController> target; // unset: the controller on this object
+    platform::Ref<TouchVehicleController> target; // unset: the controller on this object
     bool continuousForwardAndReverse = true;
     std::string steerAxis = "Horizontal";           // not read
     std::string throttleAndBrakeAxis = "Vertical";  // -1..1

@@ -52,6 +52,7 @@ struct StoreState {
     std::map<std::string, PrefStore::Value> values;
     std::string dir, path; // empty: the store lives in memory only
     bool dirty = false;
+    std::uint64_t revision = 0; // PrefStore::revision()
     int lockFd = -1;       // the data directory, held with flock() while the store is open
     std::string saveError; // why the latest save failed; empty after a good one
 };

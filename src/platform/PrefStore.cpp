@@ -309,6 +309,7 @@ std::int32_t PrefStore::readInt(const std::string& key) {
 void PrefStore::writeInt(const std::string& key, std::int32_t value) {
     store().values[key] = value;
     store().dirty = true;
+    ++store().revision;
 }
 
 std::string PrefStore::readString(const std::string& key) {
@@ -322,9 +323,12 @@ std::string PrefStore::readString(const std::string& key) {
 void PrefStore::writeString(const std::string& key, const std::string& value) {
     store().values[key] = value;
     store().dirty = true;
+    ++store().revision;
 }
 
 bool PrefStore::contains(const std::string& key) { return store().values.count(key) > 0; }
+
+std::uint64_t PrefStore::revision() { return store().revision; }
 
 bool PrefStore::flush() {
     auto& s = store();
@@ -345,10 +349,12 @@ bool PrefStore::flush() {
 void PrefStore::deleteAll() {
     store().values.clear();
     store().dirty = true;
+    ++store().revision;
 }
 
 std::optional<std::string> PrefStore::open(const std::string& dataDir) {
     auto& s = store();
+    ++s.revision; // whatever happens below, the values may differ from before
     unlockDir(s.lockFd);
     s.values.clear();
     s.dirty = false;

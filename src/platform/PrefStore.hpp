@@ -23,6 +23,9 @@ public:
     static std::string readString(const std::string& key);
     static void writeString(const std::string& key, const std::string& value);
     static bool contains(const std::string& key);
+    // Goes up with every change that can alter a value (a write, deleteAll, open): a reader
+    // may keep what it read until this moves.
+    static std::uint64_t revision();
     static bool flush(); // false (and an error line) when the file could not be written
     static void deleteAll(); // tests only
 

@@ -19,7 +19,6 @@
 namespace platform {
 
 bool VehiclePhysics::showMobileControllerChangerButtons = false;
-VehiclePhysics::GuiHook VehiclePhysics::guiPassHook = nullptr;
 
 void VehiclePhysics::resetStatics() { showMobileControllerChangerButtons = false; }
 

@@ -20,6 +20,7 @@
 #include <glm/glm.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -51,10 +52,10 @@ public:
     float tiltDeadZone = 0.04f;            // g around neutral that does not steer
     bool mobileControls = true;            // draw and read the on-screen pedals, arrows and wheel
 
-    // The hook run at the end of every GUI pass (set by the game's control-mode code).
-    using GuiHook = void (*)(VehiclePhysics&);
-    static GuiHook guiPassHook;
     static void resetStatics();
+    // The game's control-mode hook, given by the scene builder: run at the end of every GUI
+    // pass while showMobileControllerChangerButtons is on and the truck accepts control.
+    std::function<void(VehiclePhysics&)> guiPassHook;
 
     // ---- wheels and suspension ----
     std::vector<VehicleWheel> wheels;

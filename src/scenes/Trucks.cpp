@@ -1,5 +1,6 @@
 #include "scenes/Trucks.hpp"
 
+#include "controls/ChangeSteerType.hpp"
 #include "core/GameGUI.hpp"
 #include "core/woodcollision1.hpp"
 #include "scenes/level/TruckLoad.hpp"
@@ -144,6 +145,7 @@ void addVehicle(GameObject* truck, const content::TruckParts& p) {
     (void)logMass;
     addTruckColliders(truck, p);
     auto* v = truck->addComponent<VehiclePhysics>();
+    v->guiPassHook = &ChangeSteerType::applyMode; // the player's choice of steering mode
     v->wheels.clear();
     for (std::size_t w = 0; w < p.wheelPositions.size(); ++w) {
         VehicleWheel wheel;

@@ -1,8 +1,8 @@
 #pragma once
 // The four trucks of the game. The vehicle selection shows the same models on its turntable
 // (buildTruckModel, no physics); the gameplay scene builds them drivable (buildTruck): rigid
-// body, VehiclePhysics, GameGUI, engine sound, and a timber load of logs held by stakes,
-// every log its own rigid body with woodcollision1.
+// body, VehiclePhysics steered in the mode chosen with ChangeSteerType, GameGUI, engine sound,
+// and a timber load of logs held by stakes, every log its own rigid body with woodcollision1.
 #include "platform/Engine.hpp"
 
 #include <glm/gtc/quaternion.hpp>

@@ -52,6 +52,7 @@ class ModeHook : public ChangeSteerTypeFixture, public ::testing::WithParamInter
 
 TEST_P(ModeHook, TheModeBecomesTheVehiclesSwitchesAtTheGuiPass) {
     auto* v = w.make("Truck")->addComponent<VehiclePhysics>();
+    v->guiPassHook = &ChangeSteerType::applyMode;
     w.frame();
     VehiclePhysics::showMobileControllerChangerButtons = true;
     v->useAccelerometerForSteer = v->steeringWheelControl = true;
@@ -68,6 +69,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, ModeHook,
 
 TEST_F(ChangeSteerTypeFixture, TheModeReachesTheVehicleOnlyWhileSwitchedOnAndControllable) {
     auto* v = w.make("Truck")->addComponent<VehiclePhysics>();
+    v->guiPassHook = &ChangeSteerType::applyMode;
     w.frame();
     modes->ChangeControls(); // Steering
     w.frame();
@@ -89,6 +91,7 @@ TEST_F(ChangeSteerTypeFixture, APressedModeSteersTheTruckFromTheNextGuiPass) {
     installPhysics(w.engine);
     truck_rig::flatGround(w.engine);
     auto t = truck_rig::makeTruck(w.engine, {0, 0, 0}, glm::quat(1, 0, 0, 0), false);
+    t.vehicle->guiPassHook = &ChangeSteerType::applyMode;
     VehiclePhysics::showMobileControllerChangerButtons = true;
     Input& in = w.engine.input();
     w.frame();

@@ -1,15 +1,16 @@
 #include "controls/Steering.hpp"
+#include "controls/TouchVehicleController.hpp"
 #include "controls/TouchVehicleInput.hpp"
 #include "platform/Audio.hpp"
 #include "platform/Install.hpp"
 #include "platform/PrefStore.hpp"
-#include "platform/TouchVehicleController.hpp"
 #include "platform/physics/TruckRig.hpp"
 #include "support/TestWorld.hpp"
 
 #include <gtest/gtest.h>
 
 using namespace platform;
+using game::TouchVehicleController;
 using game::TouchVehicleInput;
 
 namespace {

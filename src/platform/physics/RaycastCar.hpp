@@ -1,5 +1,5 @@
 #pragma once
-// The Bullet raycast vehicle under a wheeled component (VehiclePhysics, TouchVehicleController):
+// The Bullet raycast vehicle under a wheeled component (VehiclePhysics, WheeledVehicle):
 // wheels read from the component's settings, a wheel-ray caster that sees solid ground but
 // neither the car itself nor triggers, the wheel visuals, and putting the car back upright.
 #include "platform/Physics.hpp"
