@@ -1,6 +1,6 @@
 #pragma once
 // The window (or offscreen surface), the GPU renderer and the event pump of a run. Windowed
-// and offscreen runs open an SDL window (createDisplay); headless runs use a NullDisplay.
+// and offscreen runs open a window (createDisplay); headless runs use a NullDisplay.
 #include <memory>
 #include <optional>
 #include <string>

@@ -47,8 +47,8 @@ public:
     static constexpr std::size_t maxFileBytes = 4 * 1024 * 1024;
 };
 
-// The system's folder for the game's saved progress (SDL's pref path, created when
-// missing), without a trailing slash; empty when the system has none.
+// The system's per-user folder for the game's saved progress (created when missing),
+// without a trailing slash; empty when the system has none.
 std::string prefPath();
 
 // Parsing used by the store and the fuzz target: returns false and an error text when the
