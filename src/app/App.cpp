@@ -133,7 +133,7 @@ std::string readScript(const std::string& path, std::string& text) {
 
 // What a run builds. It goes in reverse: the display first, then the engine, which
 // destroys the scene, saves what components wrote meanwhile with the rest and closes the
-// log file.
+// log file (finish() does the first two early, to report how the save went).
 struct Session {
     std::unique_ptr<Engine> engine;
     std::unique_ptr<Display> display;
@@ -292,6 +292,25 @@ void report(const Options& o, const Session& s, const Stats& stats) {
     std::fflush(stdout);
 }
 
+// The window goes, then the engine ends the scene and saves what is left. A run whose
+// progress or log did not reach the disk does not end as a success, nor as a plain stop by
+// a signal: 1, with one line each (a run that failed already keeps its status).
+int finish(const Options& o, Session& s, int status) {
+    s.display.reset();
+    const bool saved = s.engine->shutDown();
+    const bool failedAlready = status == 1 || status == 2;
+    if (!saved) {
+        std::fprintf(stderr, "timber-haul: the progress could not be saved: %s\n", PrefStore::saveError().c_str());
+        if (!failedAlready) status = 1;
+    }
+    if (!Debug::fileError().empty()) {
+        std::fprintf(stderr, "timber-haul: the log file %s could not be written: %s\n", o.logFile.c_str(),
+                     Debug::fileError().c_str());
+        if (!failedAlready) status = 1;
+    }
+    return status;
+}
+
 } // namespace
 
 int run(const Options& o) {
@@ -300,7 +319,7 @@ int run(const Options& o) {
     Stats stats;
     const int status = loop(o, session, stats);
     report(o, session, stats);
-    return status;
+    return finish(o, session, status);
 }
 
 } // namespace app

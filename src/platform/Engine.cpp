@@ -31,6 +31,13 @@ Engine::Engine()
 }
 
 Engine::~Engine() {
+    if (!shutDown_) shutDown();
+    if (current_ == this) current_ = nullptr;
+}
+
+bool Engine::shutDown() {
+    TH_ASSERT(!shutDown_, "the engine was shut down already");
+    shutDown_ = true;
     // Objects go first (their components may still talk to systems), then the systems.
     // Components hear onDisable and onDestroy as at a scene unload; objects made meanwhile
     // are swept with the rest.
@@ -45,8 +52,7 @@ Engine::~Engine() {
     objects_.clear();
     systems_.clear();
     // What components wrote while they were destroyed is saved with the rest.
-    PrefStore::close();
-    if (current_ == this) current_ = nullptr;
+    return PrefStore::close();
 }
 
 Engine& Engine::current() {

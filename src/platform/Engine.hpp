@@ -65,6 +65,11 @@ public:
     // Destroys every object (their components hear onDisable and onDestroy) and the
     // systems, then saves the store's unsaved values; the log file closes with the rest.
     ~Engine();
+    // The same end, done early while the services can still be asked how it went (the
+    // shell reports a last save that failed); false when the store could not save what was
+    // written (PrefStore::saveError() says why). Done once; the destructor then only lets
+    // the services go.
+    bool shutDown();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
@@ -215,6 +220,7 @@ private:
     bool pendingAsync_ = false;
     std::shared_ptr<AsyncOperation> pendingOp_;
     bool building_ = false;
+    bool shutDown_ = false;
 
     std::vector<std::unique_ptr<EngineSystem>> systems_;
     std::unique_ptr<Input> input_;

@@ -53,7 +53,14 @@ bool Debug::openFile(const std::string& path) {
         auto logger = std::make_shared<spdlog::logger>("timber-haul", sink);
         logger->set_pattern("%v");
         logger->flush_on(spdlog::level::info);
-        state().file = logger;
+        // A line that cannot be written (a full disk) is remembered rather than lost in
+        // silence: the shell reports it when the run ends.
+        LogState& s = state();
+        logger->set_error_handler([&s](const std::string& why) {
+            if (s.fileError.empty()) s.fileError = why;
+        });
+        s.fileError.clear();
+        s.file = logger;
         return true;
     } catch (const spdlog::spdlog_ex&) {
         return false;
@@ -66,5 +73,6 @@ void Debug::closeFile() {
 }
 
 void Debug::setEcho(bool toStderr) { state().echo = toStderr; }
+const std::string& Debug::fileError() { return state().fileError; }
 
 } // namespace platform

@@ -30,6 +30,7 @@ public:
 
     static bool openFile(const std::string& path); // false when it cannot be opened
     static void closeFile();
+    static const std::string& fileError(); // the first write to the file that failed; empty while all went in
     static void setEcho(bool toStderr);           // echo every line to stderr (development)
 
     static constexpr std::size_t maxKeptLines = 5000; // bounded: a long run must not grow

@@ -45,6 +45,7 @@ struct LogState {
     std::deque<LogLine> lines; // the newest Debug::maxKeptLines
     std::size_t next = 0;      // index of the next line since the engine started
     std::shared_ptr<spdlog::logger> file;
+    std::string fileError; // the first failed write to the file
     bool echo = false;
 };
 

@@ -201,6 +201,49 @@ TEST(App, ASaveThatCannotBeReadStopsTheStartAndIsLeftAlone) {
     EXPECT_EQ(fifo.err, "timber-haul: saved progress " + prefs + " cannot be read: a FIFO, not a regular file\n");
 }
 
+// Progress that does not reach the disk is no success: the end of a script and a stop by
+// SIGTERM both exit 1, with one line saying why.
+TEST(App, ALastSaveThatFailsEndsTheRunWithOneAndOneLine) {
+    TempDir dir;
+    const std::string data = dir.file("data");
+    std::filesystem::create_directory(data);
+    ::chmod(data.c_str(), 0555);
+    // Root writes through any mode: take away the capabilities that let it.
+    const std::vector<std::string> game{"setpriv", "--bounding-set=-dac_override,-dac_read_search", TH_BINARY, "--headless",
+                                        "--data-dir", data, "--log-file", dir.file("log.txt"), "--script"};
+    const std::string expected = "timber-haul: the progress could not be saved: could not create a temporary file " + data +
+                                 "/prefs.json.tmp.*: Permission denied\n";
+    auto with = [&](const std::string& script) {
+        auto args = game;
+        args.push_back(dir.write("s.txt", script));
+        return args;
+    };
+    const auto ended = runProgram(with("set-pref TOTALCOINS 5\nframes 2\n"));
+    if (ended.status == 127) GTEST_SKIP() << "no setpriv here";
+    EXPECT_EQ(ended.status, 1);
+    EXPECT_EQ(ended.err, expected);
+
+    std::filesystem::remove(dir.file("log.txt"));
+    const int pid = spawnProgram(with("set-pref TOTALCOINS 5\nlog-pref TOTALCOINS\nframes 100000000\n"), dir.file("out"),
+                                 dir.file("err"));
+    for (int i = 0; i < 1000 && readText(dir.file("log.txt")).empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ::kill(pid, SIGTERM);
+    EXPECT_EQ(waitGame(pid), 1);
+    EXPECT_EQ(readText(dir.file("err")), expected);
+    ::chmod(data.c_str(), 0755);
+}
+
+TEST(App, ALogFileThatCannotBeWrittenIsReported) {
+    TempDir dir;
+    const auto r = runGame({"--headless", "--start-scene", "game", "--max-frames", "30", "--data-dir", dir.path(),
+                            "--log-file", "/dev/full"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.rfind("timber-haul: the log file /dev/full could not be written: ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find("No space left on device"), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+}
+
 TEST(App, StatsNameEveryFigure) {
     TempDir dir;
     const auto r = runGame({"--headless", "--max-frames", "30", "--data-dir", dir.path(), "--stats"});
