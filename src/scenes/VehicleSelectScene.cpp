@@ -43,6 +43,9 @@ void yard(Engine& engine) {
     rs.fogColor = {0.78f, 0.86f, 0.93f};
     rs.fogStart = 40.0f;
     rs.fogEnd = 160.0f;
+    // The sun's shadow map spread over the stand and what stands round it, not 120 m: fine
+    // shadow edges on the truck on show.
+    rs.shadowDistance = 36.0f;
 
     // A gentle meadow, flat around the stand; a fine grid so the fog reads right.
     meshes::Heightfield field(61, 61, 5.0f);

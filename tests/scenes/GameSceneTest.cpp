@@ -4,6 +4,7 @@
 #include "scenes/Trucks.hpp"
 #include "scenes/level/LevelScenery.hpp"
 #include "platform/Install.hpp"
+#include "platform/Meshes.hpp"
 #include "platform/Navigation.hpp"
 #include "platform/Physics.hpp"
 #include "platform/VehiclePhysics.hpp"
@@ -149,6 +150,58 @@ TEST(GameScene, OnScreenControlsLeaveWhileAPanelIsUp) {
     s.w.frame();
     ASSERT_TRUE(s.w.engine.find("FailedDialog"));
     EXPECT_FALSE(drawsPedals()) << "gone in the frame the dialog opens";
+}
+
+} // namespace testing_support
+
+namespace testing_support {
+
+// A truck that leaves the road meets the rocks as solid, not as pictures it passes through: a
+// ray dropped onto each rock stops on its top, above the ground.
+TEST(GameScene, RocksBesideTheRoadAreSolid) {
+    GameScene s(5, "Truck1");
+    int rocks = 0;
+    for (auto& o : s.w.engine.objects()) {
+        if (o->name != "Rock" || !o->activeInHierarchy()) continue;
+        ++rocks;
+        const glm::vec3 c = o->transform().position();
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::raycast(c + glm::vec3(0, 20, 0), {0, -1, 0}, 40, hit));
+        EXPECT_EQ(hit.object, o.get());
+        EXPECT_GT(hit.point.y, c.y + 0.4f);
+    }
+    EXPECT_GT(rocks, 0);
+}
+
+} // namespace testing_support
+
+namespace testing_support {
+
+// The farm tracks that cross the roads lie on the land and stop at the verge: no strip over
+// the asphalt and its markings, no edge standing out of the grass or sunk under it.
+TEST(GameScene, FarmTracksLieOnTheLandAndLeaveTheRoadClear) {
+    int tracks = 0;
+    for (int level = 1; level <= 8; ++level) {
+        GameScene s(level, "Truck1");
+        const auto* scenery = game::LevelScenery::active();
+        ASSERT_TRUE(scenery);
+        const float clear = scenery->data().road.width * 0.5f + meshes::RoadStyle{}.vergeWidth;
+        for (auto& o : s.w.engine.objects()) {
+            if (o->name != "FarmTrack" || !o->activeInHierarchy()) continue;
+            ++tracks;
+            const Mesh& m = *o->getComponent<MeshRenderer>()->mesh;
+            ASSERT_FALSE(m.positions.empty());
+            for (const glm::vec3& v : m.positions) {
+                float side = 0;
+                scenery->road()->project(v, side);
+                EXPECT_GE(std::abs(side), clear - 1.9f) << "level " << level; // the track's half width past the verge
+                const float above = v.y - scenery->ground()->heightAt(v.x, v.z);
+                EXPECT_GT(above, 0.0f) << "level " << level;
+                EXPECT_LT(above, 0.1f) << "level " << level;
+            }
+        }
+    }
+    EXPECT_GT(tracks, 0);
 }
 
 } // namespace testing_support

@@ -35,9 +35,11 @@ uniform vec2 uFog;
 uniform vec3 uFogColor;
 uniform float uUnlit;
 uniform float uShininess;
+uniform float uShadowOffset; // metres along the normal where the shadow map is looked up
 out vec4 vBase;   // ambient light, already fogged; alpha
 out vec3 vSun;    // what the sun adds where it is not shadowed, already fogged
 out vec3 vShadow;
+out float vShadowWeight; // how far the shadow lookup counts: not at all where the sun grazes
 #ifdef TEXTURED
 out vec2 vUv;
 out float vFog;
@@ -68,7 +70,14 @@ void main() {
     vBase = vec4(mix(albedo.rgb * mix(uAmbient, vec3(1.0), uUnlit), uFogColor, fog), albedo.a);
     vSun = (albedo.rgb * ndl + vec3(specular)) * uSunColor * (1.0 - uUnlit) * (1.0 - fog);
 #endif
-    vShadow = (uShadowMatrix * world).xyz;
+    // Looked up off the surface by one shadow texel, and up to three and a half where the
+    // sun grazes it: a face never shadows itself in stripes (acne), whatever its slope.
+    float grazing = sqrt(max(1.0 - ndl * ndl, 0.0));
+    vec3 lifted = world.xyz + n * uShadowOffset * (1.0 + 2.5 * grazing);
+    vShadow = (uShadowMatrix * vec4(lifted, 1.0)).xyz;
+    // A face the sun only grazes gets a tenth of its light or less: whether it is shadowed
+    // then barely shows, but the map cannot tell at that slope and would draw saw teeth.
+    vShadowWeight = smoothstep(0.04, 0.2, ndl);
     vShadow.z = min(vShadow.z, 1.0);
     gl_Position = uViewProj * world;
 }
@@ -88,16 +97,17 @@ in float vFog;
 in vec4 vBase;
 in vec3 vSun;
 in vec3 vShadow;
+in float vShadowWeight;
 out vec4 fragColor;
 void main() {
     float lit = 1.0;
 #ifdef TEXTURED
     vec4 t = texture(uTexture, vUv);
-    if (uShadowOn > 0.5) lit = texture(uShadowMap, vShadow);
+    if (uShadowOn > 0.5) lit = mix(1.0, texture(uShadowMap, vShadow), vShadowWeight);
     vec3 c = (vBase.rgb + vSun * lit) * t.rgb;
     fragColor = vec4(mix(c, uFogColor, vFog), vBase.a * t.a);
 #else
-    if (uShadowOn > 0.5) lit = texture(uShadowMap, vShadow);
+    if (uShadowOn > 0.5) lit = mix(1.0, texture(uShadowMap, vShadow), vShadowWeight);
     fragColor = vec4(vBase.rgb + vSun * lit, vBase.a);
 #endif
 }
@@ -195,6 +205,7 @@ bool SceneRenderer::initLit(LitProgram& p, const std::string& defines, std::stri
     p.shadowMap = u("uShadowMap");
     p.texture = u("uTexture");
     p.shadowOn = u("uShadowOn");
+    p.shadowOffset = u("uShadowOffset");
     glUseProgram(id);
     glUniform1i(p.shadowMap, 1);
     if (p.texture >= 0) glUniform1i(p.texture, 0);
@@ -495,6 +506,7 @@ void SceneRenderer::mainPass(const glm::mat4& viewProj, const glm::mat4& shadowM
         setVec3(p->cameraPos, cameraPos);
         glUniform2f(p->fog, rs.fogStart, rs.fogEnd);
         setVec3(p->fogColor, rs.fogColor);
+        glUniform1f(p->shadowOffset, shadowTexelMetres_);
     }
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowMap_.get());
@@ -598,6 +610,7 @@ void SceneRenderer::draw(int width, int height, TextureCache& textures, RenderCo
     glm::mat4 lightView = glm::lookAt(glm::vec3(0.0f), sun, up);
     glm::vec3 focusLight(lightView * glm::vec4(focus, 1.0f));
     const float texel = 2.0f * half / float(builtShadowSize_);
+    shadowTexelMetres_ = texel;
     focusLight.x = std::floor(focusLight.x / texel) * texel;
     focusLight.y = std::floor(focusLight.y / texel) * texel;
     const float depthRange = 400.0f;

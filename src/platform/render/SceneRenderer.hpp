@@ -65,7 +65,7 @@ private:
     struct LitProgram {
         gl::Program program;
         GLint viewProj, shadowMatrix, color, sunDir, sunColor, ambient, cameraPos, fog, fogColor, unlit,
-            shininess, shadowMap, texture, shadowOn;
+            shininess, shadowMap, texture, shadowOn, shadowOffset;
     };
     using Planes = std::array<glm::vec4, 6>;
 
@@ -94,6 +94,7 @@ private:
     gl::Buffer instanceBuffer_;
     std::size_t instanceCapacity_ = 0;
     int builtShadowSize_ = 0;
+    float shadowTexelMetres_ = 0.1f; // the sun's shadow map texel on the ground, this frame
 
     // Per-frame lists, kept to reuse their memory.
     std::vector<glm::mat4> matrices_;     // world matrices of this frame's renderers

@@ -18,8 +18,10 @@ namespace {
 Mesh wheelMesh(float radius, float width) {
     MeshBuilder b;
     const glm::mat4 axisX = glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), glm::vec3(0, 0, 1));
-    b.add(cylinder(radius, width, 12, colors::tyre), axisX);
-    b.add(cylinder(radius * 0.55f, width + 0.04f, 6, colors::rim), axisX);
+    // Round enough at the size a wheel fills on a phone screen: 24 sides to the tyre, 16 to
+    // the rim (fewer read as hexagons in the shop and the chase view).
+    b.add(cylinder(radius, width, 24, colors::tyre), axisX);
+    b.add(cylinder(radius * 0.55f, width + 0.04f, 16, colors::rim), axisX);
     b.add(box({width + 0.06f, radius * 0.25f, radius * 0.25f}, colors::steel), glm::mat4(1.0f));
     return b.done();
 }
@@ -65,10 +67,16 @@ void addCab(MeshBuilder& b, const TruckShape& t, float frontZ, float floorY) {
         cabFront = frontZ - t.hoodLength;
     }
     const float cz = cabFront - t.cabLength * 0.5f, ch = t.cabHeight;
-    // Body of the cab with a sloped windscreen; the glass sits just proud of it.
-    b.add(wedge({t.cabWidth, ch, t.cabLength}, 0.35f, 0.05f, t.paint, 0.08f), at({0, floorY + ch * 0.5f, cz}));
-    b.add(wedge({t.cabWidth * 0.84f, ch * 0.36f, t.cabLength + 0.02f}, 0.33f, 0.05f, colors::glass, 0.1f),
-          at({0, floorY + ch * 0.70f, cz}));
+    // Body of the cab with a sloped windscreen; the glass band sits just proud of its front and
+    // back, leaning as they lean (no ledge under it to throw a shadow down the cab).
+    const float setFront = 0.35f, setBack = 0.05f;      // how far the cab's top is set in, m
+    const float glassLow = 0.52f, glassHigh = 0.88f;    // the band, as fractions of the cab height
+    const float band = glassHigh - glassLow;
+    const float glassFront = cabFront - setFront * glassLow + 0.01f;
+    const float glassBack = cabFront - t.cabLength + setBack * glassLow - 0.01f;
+    b.add(wedge({t.cabWidth, ch, t.cabLength}, setFront, setBack, t.paint, 0.08f), at({0, floorY + ch * 0.5f, cz}));
+    b.add(wedge({t.cabWidth * 0.84f, ch * band, glassFront - glassBack}, setFront * band, setBack * band, colors::glass, 0.1f),
+          at({0, floorY + ch * (glassLow + glassHigh) * 0.5f, (glassFront + glassBack) * 0.5f}));
     b.add(box({t.cabWidth + 0.04f, ch * 0.32f, t.cabLength * 0.46f}, colors::glass),
           at({0, floorY + ch * 0.68f, cz - 0.05f}));
     b.add(box({t.cabWidth + 0.06f, 0.1f, t.cabLength + 0.06f}, trim), at({0, floorY + 0.1f, cz}));

@@ -8,6 +8,7 @@
 #include "scenes/level/ChaseCamera.hpp"
 #include "platform/Audio.hpp"
 #include "platform/Log.hpp"
+#include "platform/MeshBuilder.hpp"
 #include "platform/Meshes.hpp"
 #include "scenes/content/PropMeshes.hpp"
 #include "scenes/content/VehicleMeshes.hpp"
@@ -47,6 +48,36 @@ Collider* addBox(GameObject* o, glm::vec3 size, glm::vec3 center, bool trigger =
     c->center = center;
     c->isTrigger = trigger;
     return c;
+}
+
+// A farm track draped over the land across the road: a dirt ribbon with two darker wheel
+// ruts, from `clear` metres off the centre line (the verge's outer edge; the asphalt runs on
+// across it) out to `reach` on either side. Its corners follow the ground every metre, a
+// few centimetres up, so no edge stands out of the grass or sinks under it.
+Mesh farmTrack(const LevelGround& ground, glm::vec3 centre, glm::vec3 across, float clear, float reach) {
+    struct Band {
+        float from, to, lift; // metres across the track, metres above the ground
+        glm::vec4 color;
+    };
+    const glm::vec4 rut = glm::vec4(glm::vec3(mesh::colors::dirt) * 0.78f, 1);
+    const Band bands[] = {{-1.8f, 1.8f, 0.05f, mesh::colors::dirt}, {-1.05f, -0.6f, 0.06f, rut}, {0.6f, 1.05f, 0.06f, rut}};
+    const glm::vec3 sideways = glm::normalize(glm::cross(glm::vec3(0, 1, 0), across));
+    auto point = [&](float x, float w, float lift) {
+        glm::vec3 p = centre + across * x + sideways * w;
+        p.y = ground.heightAt(p.x, p.z) + lift;
+        return p;
+    };
+    mesh::MeshBuilder b;
+    for (float side : {-1.0f, 1.0f})
+        for (float x = clear; x < reach; x += 1.0f) {
+            const float x0 = side * x, x1 = side * std::min(x + 1.0f, reach);
+            for (const Band& band : bands) {
+                const glm::vec3 a = point(x0, band.from, band.lift), bb = point(x1, band.from, band.lift),
+                                c = point(x1, band.to, band.lift), d = point(x0, band.to, band.lift);
+                b.outwardQuad(a, bb, c, d, (a + c) * 0.5f - glm::vec3(0, 1, 0), band.color);
+            }
+        }
+    return b.done();
 }
 
 // One shared material for everything coloured per vertex, so renderers batch.
@@ -125,6 +156,9 @@ void LevelScenery::buildFallbackGround() {
 void LevelScenery::applyMood() {
     RenderSettings& rs = RenderSettings::current();
     rs = RenderSettings{};
+    // The sun's shadow map over the road the chase camera looks down (about 15 m behind to
+    // 50 m ahead of it), not 120 m: the truck's and the roadside's shadows keep clean edges.
+    rs.shadowDistance = 80.0f;
     const std::string& m = data_.mood;
     if (m == "morning") {
         rs.sunDirection = glm::normalize(glm::vec3(0.6f, -0.45f, 0.4f));
@@ -168,11 +202,20 @@ void LevelScenery::buildGroundAndRoad() {
 }
 
 void LevelScenery::buildTrees() {
+    crowns_->clear();
     std::mt19937 rng(data_.terrain.seed * 7919u + 13u);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
-    std::vector<MeshRef> kinds = {mesh::share(content::pineTree(9, 1)), mesh::share(content::pineTree(13, 2)),
-                                  mesh::share(content::pineTree(7, 3)), mesh::share(content::broadleafTree(8, 4)),
-                                  mesh::share(content::broadleafTree(10, 5))};
+    struct Kind {
+        MeshRef mesh;
+        float height;
+        bool pine;
+    };
+    const Kind kinds[] = {{mesh::share(content::pineTree(9, 1)), 9, true},
+                          {mesh::share(content::pineTree(13, 2)), 13, true},
+                          {mesh::share(content::pineTree(7, 3)), 7, true},
+                          {mesh::share(content::broadleafTree(8, 4)), 8, false},
+                          {mesh::share(content::broadleafTree(10, 5)), 10, false}};
+    constexpr int kindCount = int(std::size(kinds));
     auto* forest = make("Trees");
     GameObject* trunkObject = make("TreeTrunks", forest);
     trunkObject->setActive(false);
@@ -210,8 +253,12 @@ void LevelScenery::buildTrees() {
         t->transform().localRotation = glm::angleAxis(unit(rng) * 6.28f, glm::vec3(0, 1, 0));
         const float scale = 0.8f + unit(rng) * 0.5f;
         t->transform().localScale = glm::vec3(scale);
-        const int kind = int(unit(rng) * float(kinds.size())) % int(kinds.size());
-        addRenderer(t, kinds[std::size_t(kind)], vertexColored());
+        const Kind& kind = kinds[int(unit(rng) * float(kindCount)) % kindCount];
+        MeshRenderer* drawn = addRenderer(t, kind.mesh, vertexColored());
+        // The crown as the camera should see it: a pine's lowest tier, a broadleaf's blobs.
+        const float h = kind.height * scale, base = t->transform().localPosition.y;
+        crowns_->push_back(SightBlocker{{x, z}, h * (kind.pine ? 0.24f : 0.34f), base + h * (kind.pine ? 0.2f : 0.34f),
+                                        base + h, drawn});
         addTrunk(trunks, t->transform().localPosition, 0.35f * scale, 4.0f);
         ++placed;
     }
@@ -225,7 +272,12 @@ void LevelScenery::buildTrees() {
         auto* r = make("Rock", forest);
         r->transform().localPosition = {x, ground_->heightAt(x, z) - 0.3f, z};
         r->transform().localRotation = glm::angleAxis(unit(rng) * 6.28f, glm::vec3(0, 1, 0));
-        addRenderer(r, stones[std::size_t(i) % stones.size()], vertexColored());
+        const MeshRef& stone = stones[std::size_t(i) % stones.size()];
+        addRenderer(r, stone, vertexColored());
+        // Solid as it looks: a truck that leaves the road stops against it, not inside it.
+        auto* hull = r->addComponent<Collider>();
+        hull->shape = ColliderShape::ConvexHull;
+        hull->points = stone->positions;
     }
 }
 
@@ -334,15 +386,9 @@ void LevelScenery::buildCrossings() {
             }
         auto* track = make("FarmTrack", group);
         const glm::vec3 c = p.position;
-        // The track is drawn in short pieces that follow the land across the road.
-        Mesh strip;
-        for (float x = -cs.reach - 4; x < cs.reach + 4; x += 4) {
-            const glm::vec3 a = c + p.right * (x + 2);
-            const float y = ground_->heightAt(a.x, a.z) + 0.04f;
-            glm::mat4 m = glm::translate(glm::mat4(1.0f), glm::vec3(a.x, y, a.z)) * glm::mat4_cast(facing(p.right));
-            strip.append(mesh::box({3.6f, 0.05f, 4.1f}, mesh::colors::dirt), m);
-        }
-        addRenderer(track, mesh::share(std::move(strip)), vertexColored())->castShadows = false;
+        const float clear = data_.road.width * 0.5f + mesh::RoadStyle{}.vergeWidth;
+        addRenderer(track, mesh::share(farmTrack(*ground_, c, p.right, clear, cs.reach + 4)), vertexColored())
+            ->castShadows = false;
 
         auto* v = make("CrossTraffic" + std::to_string(index++), group);
         v->tag = "trafic";
@@ -468,7 +514,10 @@ void LevelScenery::placeTrucks() {
     for (int i = 0; i < truckCount; ++i)
         if (GameObject* t = gameObject().engine().findAny(truckName(i))) placeTruck(t, pos, facing(s.tangent));
     if (GameObject* cam = gameObject().engine().findAny("ChaseCamera"))
-        if (auto* chase = cam->getComponent<ChaseCamera>()) chase->ground = ground_;
+        if (auto* chase = cam->getComponent<ChaseCamera>()) {
+            chase->ground = ground_;
+            chase->blockers = crowns_;
+        }
 }
 
 } // namespace game

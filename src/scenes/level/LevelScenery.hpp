@@ -5,6 +5,7 @@
 // ("Traffic", "TrafficCar"), wrecks on the shoulder ("crashed"), crossings with cross traffic
 // ("trafic") and horn zones, the start zone with its orbit camera, the finish zone
 // ("levelcomplete") and the scenery jeep. It then puts the trucks at the start.
+#include "scenes/level/ChaseCamera.hpp"
 #include "scenes/level/CrossTraffic.hpp"
 #include "scenes/level/LevelData.hpp"
 #include "scenes/level/LevelGround.hpp"
@@ -34,6 +35,8 @@ public:
     const std::vector<platform::Ref<CrossTraffic>>& crossings() const { return crossings_; }
     const std::vector<platform::Ref<TrafficMover>>& traffic() const { return traffic_; }
     const std::vector<platform::Ref<platform::GameObject>>& obstacles() const { return obstacles_; }
+    // The trees' crowns, which the chase camera keeps out of its sight line.
+    std::shared_ptr<const std::vector<SightBlocker>> crowns() const { return crowns_; }
 
     // The active level's scenery, or nullptr.
     static LevelScenery* active();
@@ -60,6 +63,7 @@ private:
     std::vector<platform::Ref<CrossTraffic>> crossings_;
     std::vector<platform::Ref<TrafficMover>> traffic_;
     std::vector<platform::Ref<platform::GameObject>> obstacles_;
+    std::shared_ptr<std::vector<SightBlocker>> crowns_ = std::make_shared<std::vector<SightBlocker>>();
 };
 
 } // namespace game

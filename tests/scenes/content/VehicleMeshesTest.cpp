@@ -50,3 +50,24 @@ TEST(VehicleMeshes, TruckVariantsDifferAndCarryTheirLoadOnTheBed) {
     EXPECT_EQ(content::truck(-1).paint, content::truck(3).paint);
 }
 
+
+// Seen side on, a tyre's outline keeps within 1.5% of a circle (a hexagon or a 12-gon shows
+// its corners at the size a wheel is seen in the shop and behind the truck).
+TEST(VehicleMeshes, WheelsAreRoundSeenFromTheSide) {
+    for (int v = 0; v < content::truckVariants; ++v) {
+        const content::TruckParts t = content::truck(v);
+        float outer = 0, inner = 1e9f;
+        const auto& p = t.wheel.positions;
+        for (std::size_t i = 0; i + 2 < t.wheel.indices.size(); i += 3)
+            for (int k = 0; k < 3; ++k) {
+                // Edges on the tyre's rim: both ends at the full radius.
+                const glm::vec3 a = p[t.wheel.indices[i + std::size_t(k)]], b = p[t.wheel.indices[i + std::size_t(k + 1) % 3]];
+                const float ra = glm::length(glm::vec2(a.y, a.z)), rb = glm::length(glm::vec2(b.y, b.z));
+                if (ra < t.wheelRadius * 0.99f || rb < t.wheelRadius * 0.99f || glm::distance(a, b) < 1e-4f) continue;
+                outer = std::max({outer, ra, rb});
+                inner = std::min(inner, glm::length(glm::vec2(a.y + b.y, a.z + b.z)) * 0.5f); // the edge's middle
+            }
+        ASSERT_GT(outer, 0.0f) << v;
+        EXPECT_GT(inner / outer, 0.985f) << "truck " << v;
+    }
+}
