@@ -4,6 +4,7 @@
 #include "app/FrameTimes.hpp"
 #include "app/Script.hpp"
 #include "app/SoakCommands.hpp"
+#include "platform/Assets.hpp"
 #include "platform/Display.hpp"
 #include "platform/Engine.hpp"
 #include "platform/Files.hpp"
@@ -240,6 +241,7 @@ Failure loadFirstScene(const Options& o, Engine& engine) {
 }
 
 Failure setUp(const Options& o, Session& s) {
+    if (assetDir().empty()) return refuse(1, assetDirMissing());
     StopSignal::install();
     // The engine comes first: the log, the store and the other services are its own.
     s.engine = std::make_unique<Engine>();

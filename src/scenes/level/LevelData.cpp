@@ -1,5 +1,6 @@
 #include "scenes/level/LevelData.hpp"
 
+#include "platform/Assets.hpp"
 #include "platform/Files.hpp"
 
 #include <nlohmann/json.hpp>
@@ -211,7 +212,7 @@ bool parseLevel(std::string_view text, const std::string& fileName, LevelData& o
 }
 
 std::string levelFilePath(int number) {
-    return std::string(TH_SOURCE_DIR) + "/assets/levels/level" + std::to_string(number) + ".json";
+    return platform::assetDir() + "/levels/level" + std::to_string(number) + ".json";
 }
 
 bool loadLevel(int number, LevelData& out, std::string& error) { return loadLevelFile(levelFilePath(number), out, error); }

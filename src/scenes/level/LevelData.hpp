@@ -73,7 +73,8 @@ struct LevelData {
 // Parses and checks a level file's text. On a problem returns false and an error that names
 // the file and the field ("level3.json: road.points[4]: expected [x, z]"). Never throws.
 bool parseLevel(std::string_view text, const std::string& fileName, LevelData& out, std::string& error);
-// Reads assets/levels/level<n>.json, or another file of the same form.
+// Reads levels/level<n>.json of the game's data folder (platform::assetDir()), or another file
+// of the same form.
 bool loadLevel(int number, LevelData& out, std::string& error);
 bool loadLevelFile(const std::string& path, LevelData& out, std::string& error);
 std::string levelFilePath(int number);

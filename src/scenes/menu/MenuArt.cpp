@@ -351,4 +351,21 @@ TextureId face(const std::string& kind, glm::vec2 size, float rounding, bool glo
 TextureId buttonFace(glm::vec2 size, float rounding) { return face("button", size, rounding, true); }
 TextureId cardFace(glm::vec2 size, float rounding) { return face("card", size, rounding, false); }
 
+std::vector<std::uint8_t> appIcon(int size) {
+    Raster r(size, size);
+    // Drawn on a 512-unit tile; k turns units into this size's pixels.
+    const float k = float(size) / 512.0f;
+    const glm::vec2 c{256 * k, 256 * k};
+    const glm::vec2 tile{240 * k, 240 * k};
+    r.fill(box(c, tile, 96 * k), [k](glm::vec2 p) { return mix(rgb(0x3f9a45), rgb(0x1b4d20), p.y / (512 * k)); });
+    r.fill(subtract(box(c, tile, 96 * k), box(c, tile - glm::vec2(22 * k), 78 * k)), rgb(0xf5b82e));
+    if (size >= 48) { // below that the trees are a smudge behind the truck
+        pine(r, {124 * k, 330 * k}, 190 * k, rgb(0x174219));
+        pine(r, {392 * k, 336 * k}, 160 * k, rgb(0x174219));
+    }
+    r.fill(box({256 * k, 370 * k}, {200 * k, 10 * k}, 5 * k), rgb(0x5d4030));
+    truckSide(r, {222 * k, 282 * k}, 1.3f * k, rgb(0xd9381e));
+    return r.rgba();
+}
+
 } // namespace game::menu

@@ -6,7 +6,9 @@
 
 #include <glm/glm.hpp>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace game::menu {
 
@@ -21,5 +23,9 @@ platform::TextureId art(const std::string& name);
 platform::TextureId buttonFace(glm::vec2 size, float rounding = 18.0f);
 // A soft card face (panel background) of that size with rounded corners.
 platform::TextureId cardFace(glm::vec2 size, float rounding = 24.0f);
+
+// The game's desktop icon, size x size RGBA pixels (top row first): the logged truck on a
+// rounded green tile with the logo's gold rim, drawn afresh at each size.
+std::vector<std::uint8_t> appIcon(int size);
 
 } // namespace game::menu
