@@ -202,8 +202,9 @@ ClipRef once(const std::string& name, Synthesize synthesize) {
 } // namespace
 
 void ClipSynth::registerMakers() {
+    // Copied by name: a structured binding is no variable that clang 14 can capture.
     for (const auto& [name, synthesize] : synthesizers())
-        Audio::registerClipMaker(name, [name, synthesize] { return once(name, synthesize); });
+        Audio::registerClipMaker(name, [name = name, synthesize = synthesize] { return once(name, synthesize); });
 }
 
 } // namespace game::content
