@@ -3,7 +3,7 @@
 #include "platform/Engine.hpp"
 #include "platform/GameObject.hpp"
 #include "platform/Input.hpp"
-#include "platform/VehiclePhysics.hpp"
+#include "platform/vehicle/MobileControls.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -25,7 +25,7 @@ void Steering::start() {
     wheelCenter = {wheelPosition.x + 0.2f * wheelPosition.width, H - wheelPosition.y - 0.5f * wheelPosition.height};
     wheelBeingHeld = false;
     wheelAngle = 0.0f;
-    if (wheelTexture == 0) wheelTexture = VehiclePhysics::wheelTexture();
+    if (wheelTexture == 0) wheelTexture = MobileControls::wheelTexture();
 }
 
 // Unsigned angle between the screen's up direction and the pointer seen from the centre.

@@ -6,12 +6,10 @@
 #include "platform/Input.hpp"
 #include "platform/Log.hpp"
 #include "platform/Physics.hpp"
-#include "platform/Textures.hpp"
-#include "platform/physics/PhysicsWorld.hpp"
 #include "platform/physics/RaycastCar.hpp"
 #include "platform/physics/Shapes.hpp"
 
-
+#include <glm/gtc/constants.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -26,159 +24,14 @@ namespace {
 
 constexpr float gravity = 9.81f;
 constexpr float airDensity = 1.2f;
+constexpr float twoPi = glm::two_pi<float>();
 
 float approach(float value, float target, float step) {
     if (value < target) return std::min(target, value + step);
     return std::max(target, value - step);
 }
 
-bool finiteInput(float v) { return std::isfinite(v); }
-
-} // namespace
-
-struct VehiclePhysics::Impl : RaycastCar {
-    Ref<AudioSource> sound;
-    bool started = false;
-    bool anchored = false;  // the hold has taken its spot
-    btVector3 anchor{0, 0, 0};
-};
-
-VehiclePhysics::VehiclePhysics() : impl_(std::make_unique<Impl>()) {}
-VehiclePhysics::~VehiclePhysics() = default;
-
-void VehiclePhysics::start() {
-    Impl& m = *impl_;
-    m.setup(gameObject(), "VehiclePhysics", wheels);
-    if (auto* src = gameObject().getComponent<AudioSource>()) {
-        m.sound = src;
-        src->loop = true;
-        if (src->clip && !src->isPlaying()) src->play();
-    }
-    m.started = true;
-    layout();
-}
-
-void VehiclePhysics::layout() {
-    const float W = float(Screen::width()), H = float(Screen::height());
-    gasRect = {0.88f * W, 0.60f * H, 0.10f * W, 0.32f * H};
-    brakeRect = {0.76f * W, 0.70f * H, 0.10f * W, 0.22f * H};
-    leftRect = {0.02f * W, 0.70f * H, 0.10f * W, 0.22f * H};
-    rightRect = {0.14f * W, 0.70f * H, 0.10f * W, 0.22f * H};
-    handbrakeRect = {0.76f * W, 0.53f * H, 0.10f * W, 0.14f * H};
-    const float side = 0.22f * W;
-    wheelRect = {0.03f * W, H - 0.03f * W - side, side, side};
-    laidOut_ = true;
-}
-
-void VehiclePhysics::onDisable() { impl_->detach(); }
-
-int VehiclePhysics::wheelsOnGround() const { return impl_->wheelsOnGround(); }
-
-// ---- input ----
-
-namespace {
-struct Finger {
-    int id;
-    glm::vec2 gui; // GUI pixels
-    bool began, ended;
-};
-
-std::vector<Finger> fingers() {
-    Input& in = Engine::current().input();
-    const float H = float(Screen::height());
-    std::vector<Finger> out;
-    for (const Touch& t : in.touches())
-        out.push_back(Finger{t.fingerId, {t.position.x, H - t.position.y}, t.phase == TouchPhase::Began,
-                             t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled});
-    // A desktop mouse acts as one more finger when no touch is down.
-    if (out.empty() && (in.getMouseButton(0) || in.getMouseButtonUp(0))) {
-        const glm::vec2 p = in.mousePosition();
-        out.push_back(Finger{-1, {p.x, H - p.y}, in.getMouseButtonDown(0), in.getMouseButtonUp(0)});
-    }
-    return out;
-}
-
-float directionDegrees(glm::vec2 from, glm::vec2 to) {
-    // Clockwise from straight up on screen (GUI y grows downward).
-    return glm::degrees(std::atan2(to.x - from.x, from.y - to.y));
-}
-} // namespace
-
-void VehiclePhysics::readMobileControls(float& steer, float& gas, float& brake, float& hand) {
-    if (!mobileControls || !laidOut_) return;
-    const bool buttons = !useAccelerometerForSteer && !steeringWheelControl;
-    float left = 0, right = 0;
-    for (const Finger& f : fingers()) {
-        if (f.ended) continue;
-        if (gasRect.contains(f.gui)) gas = 1.0f;
-        if (brakeRect.contains(f.gui)) brake = 1.0f;
-        if (buttons && leftRect.contains(f.gui)) left = 1.0f;
-        if (buttons && rightRect.contains(f.gui)) right = 1.0f;
-        if (buttons && handbrakeRect.contains(f.gui)) hand = 1.0f;
-    }
-    if (useAccelerometerForSteer) {
-        const float d = Engine::current().input().acceleration().x - tiltNeutral_;
-        const float beyond = std::max(0.0f, std::fabs(d) - tiltDeadZone);
-        steer += std::copysign(beyond, d) * tiltMultiplier;
-    } else if (steeringWheelControl) {
-        steer += wheelAngle_ / wheelMaxAngle;
-    } else {
-        steer += right - left;
-    }
-}
-
-void VehiclePhysics::readPlayerInput() {
-    Input& in = Engine::current().input();
-    float steer = in.getAxis("Horizontal");
-    const float v = in.getAxis("Vertical");
-    float gas = std::max(0.0f, v), brake = std::max(0.0f, -v);
-    float hand = std::max(in.getAxis("Jump"), in.getKey(Key::Space) ? 1.0f : 0.0f);
-    readMobileControls(steer, gas, brake, hand);
-    inSteer_ = std::clamp(steer, -1.0f, 1.0f);
-    inGas_ = std::clamp(gas, 0.0f, 1.0f);
-    inBrake_ = std::clamp(brake, 0.0f, 1.0f);
-    inHandbrake_ = std::clamp(hand, 0.0f, 1.0f);
-}
-
-// The device's sideways tilt when tilt steering begins is its neutral.
-void VehiclePhysics::noteTiltMode() {
-    if (useAccelerometerForSteer && !wasTilt_) tiltNeutral_ = Engine::current().input().acceleration().x;
-    wasTilt_ = useAccelerometerForSteer;
-}
-
-void VehiclePhysics::update() {
-    noteTiltMode();
-    // The on-screen wheel follows the finger that grabbed it, turning by its change of direction.
-    const glm::vec2 centre = wheelRect.center();
-    const auto fs = fingers();
-    auto held = std::find_if(fs.begin(), fs.end(), [&](const Finger& f) { return f.id == wheelFinger_; });
-    if (!steeringWheelControl || !mobileControls) wheelFinger_ = -2;
-    else {
-        if (wheelFinger_ != -2 && (held == fs.end() || held->ended)) wheelFinger_ = -2;
-        else if (wheelFinger_ != -2 && glm::length(held->gui - centre) > 0.1f * wheelRect.width) {
-            const float a = directionDegrees(centre, held->gui);
-            float d = a - wheelLastAngle_;
-            if (d > 180.0f) d -= 360.0f;
-            if (d < -180.0f) d += 360.0f;
-            wheelAngle_ = std::clamp(wheelAngle_ + d, -wheelMaxAngle, wheelMaxAngle);
-            wheelLastAngle_ = a;
-        }
-        // A new finger may take the wheel in the frame the last one let go.
-        if (wheelFinger_ == -2)
-            for (const Finger& f : fs)
-                if (f.began && !f.ended && wheelRect.contains(f.gui)) {
-                    wheelFinger_ = f.id;
-                    wheelLastAngle_ = directionDegrees(centre, f.gui);
-                    break;
-                }
-    }
-    if (wheelFinger_ == -2) wheelAngle_ = approach(wheelAngle_, 0.0f, wheelReturnSpeed * Time::deltaTime());
-    updateEngineSound();
-}
-
-// ---- the simulation ----
-
-namespace {
+float clean(float v, float lo, float hi) { return std::isfinite(v) ? std::clamp(v, lo, hi) : 0.0f; }
 
 float torqueAt(const std::vector<glm::vec2>& curve, float rpm, float maxRpm) {
     if (curve.empty() || rpm >= maxRpm) return 0.0f;
@@ -192,6 +45,53 @@ float torqueAt(const std::vector<glm::vec2>& curve, float rpm, float maxRpm) {
 }
 
 } // namespace
+
+struct VehiclePhysics::Impl : RaycastCar {
+    bool started = false;
+    bool anchored = false;  // the hold has taken its spot
+    btVector3 anchor{0, 0, 0};
+};
+
+VehiclePhysics::VehiclePhysics() : impl_(std::make_unique<Impl>()) {}
+VehiclePhysics::~VehiclePhysics() = default;
+
+void VehiclePhysics::start() {
+    impl_->setup(gameObject(), "VehiclePhysics", wheels);
+    sound_.attach(gameObject().getComponent<AudioSource>());
+    impl_->started = true;
+    controls.layout(float(Screen::width()), float(Screen::height()));
+}
+
+void VehiclePhysics::onDisable() { impl_->detach(); }
+
+int VehiclePhysics::wheelsOnGround() const { return impl_->wheelsOnGround(); }
+
+// ---- input ----
+
+MobileControls::Mode VehiclePhysics::controlMode() const {
+    return MobileControls::modeOf(useAccelerometerForSteer, steeringWheelControl);
+}
+
+void VehiclePhysics::readPlayerInput() {
+    Input& in = Engine::current().input();
+    float steer = in.getAxis("Horizontal");
+    const float v = in.getAxis("Vertical");
+    float gas = std::max(0.0f, v), brake = std::max(0.0f, -v);
+    float hand = std::max(in.getAxis("Jump"), in.getKey(Key::Space) ? 1.0f : 0.0f);
+    if (mobileControls && controls.laidOut()) controls.read(controlMode(), steer, gas, brake, hand);
+    inSteer_ = std::clamp(steer, -1.0f, 1.0f);
+    inGas_ = std::clamp(gas, 0.0f, 1.0f);
+    inBrake_ = std::clamp(brake, 0.0f, 1.0f);
+    inHandbrake_ = std::clamp(hand, 0.0f, 1.0f);
+}
+
+void VehiclePhysics::update() {
+    controls.noteTilt(useAccelerometerForSteer);
+    controls.updateWheel(steeringWheelControl && mobileControls, Time::deltaTime());
+    sound_.follow(rpm_, idleRpm, maxRpm);
+}
+
+// ---- the simulation ----
 
 void VehiclePhysics::fixedUpdate() {
     Impl& m = *impl_;
@@ -208,98 +108,137 @@ void VehiclePhysics::fixedUpdate() {
         speedKmh_ = 0;
         return;
     }
-    noteTiltMode();
+    controls.noteTilt(useAccelerometerForSteer);
     if (!autopilot_ && canControl) readPlayerInput();
     step();
 }
 
 void VehiclePhysics::step() {
-    Impl& m = *impl_;
-    btRigidBody& body = *m.chassis;
-    btRaycastVehicle& v = *m.vehicle;
     const float dt = Time::fixedDeltaTime();
-    float steerIn = 0, gasIn = 0, brakeIn = 0, handIn = 0;
-    if (canControl) {
-        if (autopilot_) {
-            steerIn = finiteInput(autopilotSteer) ? std::clamp(autopilotSteer, -1.0f, 1.0f) : 0.0f;
-            gasIn = finiteInput(autopilotThrottle) ? std::clamp(autopilotThrottle, 0.0f, 1.0f) : 0.0f;
-            brakeIn = finiteInput(autopilotBrake) ? std::clamp(autopilotBrake, 0.0f, 1.0f) : 0.0f;
-        } else {
-            steerIn = inSteer_;
-            gasIn = inGas_;
-            brakeIn = inBrake_;
-            handIn = inHandbrake_;
-        }
-    }
-    throttle_ = gasIn;
-    brake_ = brakeIn;
-    const glm::vec3 fwd = toGlm(body.getWorldTransform().getBasis().getColumn(2));
-    const float speed = glm::dot(toGlm(body.getLinearVelocity()), fwd);
+    const Demand d = demand();
+    throttle_ = d.gas;
+    brake_ = d.brake;
+    const float speed = forwardSpeed();
     speedKmh_ = speed * 3.6f;
+    const Pedals pedals = chooseDirection(d);
 
-    // Braking to a stop engages reverse; gas while reversing brakes, then goes forward.
-    if (gear_ > 0 && brakeIn > 0.1f && gasIn < 0.1f && speedKmh_ < 1.0f) gear_ = -1;
-    else if (gear_ < 0 && gasIn > 0.1f && speedKmh_ > -1.0f) gear_ = 1;
-    const float drive = gear_ > 0 ? gasIn : brakeIn;
-    const float pedalBrake = gear_ > 0 ? brakeIn : gasIn;
-
-    float radius = 0.0f;
     int driven = 0;
+    const float radius = drivenWheelRadius(driven);
+    const float axle = axleRatio(radius);
+    const float wheelRpm = std::fabs(speed) / std::max(0.05f, radius) * 60.0f / twoPi;
+    shiftGears(wheelRpm, axle, pedals.drive, dt);
+    const float ratio = gearRatio(gear_, axle);
+    const float engineRpm = updateRpm(wheelRpm, ratio, pedals.drive);
+    measureLoad();
+    const float scale = referenceMass > 0.0f ? load_ : 1.0f;
+    applyBrakes(driveForce(engineRpm, ratio, pedals.drive, radius, scale), driven, pedals, d.hand, scale, dt);
+    applySteering(d.steer, dt);
+
+    impl_->vehicle->updateVehicle(dt);
+    impl_->spinWheels(wheels, speed, dt);
+    applyBodyForces();
+}
+
+// The autopilot's demands replace the player's; a truck that takes no control gets none.
+VehiclePhysics::Demand VehiclePhysics::demand() const {
+    if (!canControl) return {};
+    if (!autopilot_) return {inSteer_, inGas_, inBrake_, inHandbrake_};
+    return {clean(autopilotSteer, -1.0f, 1.0f), clean(autopilotThrottle, 0.0f, 1.0f), clean(autopilotBrake, 0.0f, 1.0f), 0.0f};
+}
+
+// Braking to a stop engages reverse; gas while reversing brakes, then goes forward.
+VehiclePhysics::Pedals VehiclePhysics::chooseDirection(const Demand& d) {
+    if (gear_ > 0 && d.brake > 0.1f && d.gas < 0.1f && speedKmh_ < 1.0f) gear_ = -1;
+    else if (gear_ < 0 && d.gas > 0.1f && speedKmh_ > -1.0f) gear_ = 1;
+    return gear_ > 0 ? Pedals{d.gas, d.brake} : Pedals{d.brake, d.gas};
+}
+
+float VehiclePhysics::forwardSpeed() const {
+    const btRigidBody& body = *impl_->chassis;
+    const glm::vec3 fwd = toGlm(body.getWorldTransform().getBasis().getColumn(2));
+    return glm::dot(toGlm(body.getLinearVelocity()), fwd);
+}
+
+float VehiclePhysics::drivenWheelRadius(int& driven) const {
+    float radius = 0.0f;
+    driven = 0;
     for (auto& w : wheels)
         if (w.driven) {
             radius += w.radius;
             ++driven;
         }
-    radius = driven > 0 ? radius / float(driven) : 0.5f;
+    return driven > 0 ? radius / float(driven) : 0.5f;
+}
+
+// With a governed speed, the final drive that puts maxRpm in top gear at that speed.
+float VehiclePhysics::axleRatio(float radius) const {
+    if (governedSpeed > 0.0f && !gearRatios.empty() && gearRatios.back() > 0.0f)
+        return maxRpm * twoPi / 60.0f * radius / (governedSpeed / 3.6f) / gearRatios.back();
+    return finalDrive;
+}
+
+float VehiclePhysics::gearRatio(int gear, float axle) const {
+    const int gears = int(gearRatios.size());
+    return (gear > 0 ? (gears > 0 ? gearRatios[std::size_t(gear - 1)] : 1.0f) : reverseRatio) * axle;
+}
+
+// Automatic: up when the engine would pass upshiftRpm under drive, down below downshiftRpm;
+// no drive while a gear changes.
+void VehiclePhysics::shiftGears(float wheelRpm, float axle, float drive, float dt) {
     const int gears = int(gearRatios.size());
     gear_ = gear_ > 0 ? std::clamp(gear_, 1, std::max(1, gears)) : -1;
-    float axle = finalDrive;
-    if (governedSpeed > 0.0f && gears > 0 && gearRatios.back() > 0.0f)
-        axle = maxRpm * 6.2831853f / 60.0f * radius / (governedSpeed / 3.6f) / gearRatios.back();
-    auto ratioOf = [&](int g) { return (g > 0 ? (gears > 0 ? gearRatios[g - 1] : 1.0f) : reverseRatio) * axle; };
-    const float wheelRpm = std::fabs(speed) / std::max(0.05f, radius) * 60.0f / 6.2831853f;
     shiftTimer_ = std::max(0.0f, shiftTimer_ - dt);
-    if (gear_ > 0 && shiftTimer_ <= 0.0f) {
-        if (wheelRpm * ratioOf(gear_) > upshiftRpm && gear_ < gears && drive > 0.05f) {
-            ++gear_;
-            shiftTimer_ = shiftTime;
-        } else if (gear_ > 1 && wheelRpm * ratioOf(gear_) < downshiftRpm) {
-            --gear_;
-            shiftTimer_ = 0.5f * shiftTime;
-        }
+    if (gear_ <= 0 || shiftTimer_ > 0.0f) return;
+    const float rpm = wheelRpm * gearRatio(gear_, axle);
+    if (rpm > upshiftRpm && gear_ < gears && drive > 0.05f) {
+        ++gear_;
+        shiftTimer_ = shiftTime;
+    } else if (gear_ > 1 && rpm < downshiftRpm) {
+        --gear_;
+        shiftTimer_ = 0.5f * shiftTime;
     }
-    const float ratio = ratioOf(gear_);
-    // Below idle the clutch slips: the engine keeps idling and pulls with its idle torque.
+}
+
+// Below idle the clutch slips: the engine keeps idling and pulls with its idle torque. The
+// shown revs follow the engine's, held while a gear changes.
+float VehiclePhysics::updateRpm(float wheelRpm, float ratio, float drive) {
     const float engineRpm = std::max(idleRpm, wheelRpm * ratio);
     rpm_ = glm::mix(rpm_, shiftTimer_ > 0.0f ? rpm_ : engineRpm + drive * 150.0f * (engineRpm <= idleRpm), 0.3f);
-    measureLoad();
-    const float scale = referenceMass > 0.0f ? load_ : 1.0f;
+    return engineRpm;
+}
+
+// The pull at the driven wheels, N (negative in reverse).
+float VehiclePhysics::driveForce(float engineRpm, float ratio, float drive, float radius, float scale) const {
     float force = torqueAt(torqueCurve, engineRpm, maxRpm) * drive * ratio * drivetrainEfficiency / radius * scale;
     if (shiftTimer_ > 0.0f || !std::isfinite(force)) force = 0.0f;
-    if (gear_ < 0) force = -force;
+    return gear_ < 0 ? -force : force;
+}
 
-    holding_ = drive < 0.05f && std::fabs(speedKmh_) < holdSpeed;
+// Pedal brake, handbrake and the hold brake of a stopped truck; a braked wheel takes no drive.
+void VehiclePhysics::applyBrakes(float force, int driven, const Pedals& p, float hand, float scale, float dt) {
+    btRaycastVehicle& v = *impl_->vehicle;
+    holding_ = p.drive < 0.05f && std::fabs(speedKmh_) < holdSpeed;
     const float n = float(std::max<std::size_t>(1, wheels.size()));
     const float holdForce = rb().mass * gravity / n;
     for (int i = 0; i < v.getNumWheels() && i < int(wheels.size()); ++i) {
-        float brake = pedalBrake * brakeForce * scale;
-        if (wheels[i].handbrake) brake = std::max(brake, handIn * handbrakeForce * scale);
+        float brake = p.brake * brakeForce * scale;
+        if (wheels[i].handbrake) brake = std::max(brake, hand * handbrakeForce * scale);
         if (holding_) brake = std::max(brake, holdForce);
         const float engine = wheels[i].driven && brake <= 0.0f ? force / float(driven) : 0.0f;
         v.applyEngineForce(engine, i);
         // Bullet takes the brake as the largest rolling-friction impulse of one step.
         v.setBrake(brake * dt, i);
     }
+}
 
+// The steering travels towards the demand at steerSpeed; its lock narrows with speed.
+void VehiclePhysics::applySteering(float steer, float dt) {
+    btRaycastVehicle& v = *impl_->vehicle;
     const float fade = std::clamp(std::fabs(speedKmh_) / std::max(1.0f, steerFadeSpeed), 0.0f, 1.0f);
     const float lock = glm::radians(glm::mix(maxSteerAngle, minSteerAngle, fade));
-    steer_ = approach(steer_, std::clamp(steerIn, -1.0f, 1.0f), steerSpeed * dt);
+    steer_ = approach(steer_, std::clamp(steer, -1.0f, 1.0f), steerSpeed * dt);
     for (int i = 0; i < v.getNumWheels() && i < int(wheels.size()); ++i)
         v.setSteeringValue(wheels[i].steered ? steer_ * lock : 0.0f, i);
-
-    v.updateVehicle(dt);
-    m.spinWheels(wheels, speed, dt);
-    applyBodyForces();
 }
 
 RigidBody& VehiclePhysics::rb() const { return *impl_->rb.get(); }
@@ -380,16 +319,7 @@ void VehiclePhysics::holdOnSlope(int count) {
     body.applyCentralForce(-tangential(body.getGravity()) * rb().mass);
 }
 
-void VehiclePhysics::lateUpdate() { updateWheelVisuals(); }
-
-void VehiclePhysics::updateWheelVisuals() { impl_->placeVisuals(wheels); }
-
-void VehiclePhysics::updateEngineSound() {
-    AudioSource* src = impl_->sound.get();
-    if (!src) return;
-    const float t = std::clamp((rpm_ - idleRpm) / std::max(1.0f, maxRpm - idleRpm), 0.0f, 1.2f);
-    src->setPitch(0.6f + 0.9f * t);
-}
+void VehiclePhysics::lateUpdate() { impl_->placeVisuals(wheels); }
 
 void VehiclePhysics::reset() {
     impl_->resetUpright(transform());
@@ -400,61 +330,11 @@ void VehiclePhysics::reset() {
     speedKmh_ = 0;
 }
 
-// ---- mobile controls ----
-
-TextureId VehiclePhysics::wheelTexture() {
-    if (TextureId id = Textures::find("steering-wheel")) return id;
-    constexpr int size = 128;
-    std::vector<std::uint8_t> px(size * size * 4, 0);
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            const float dx = (x + 0.5f) / size * 2.0f - 1.0f, dy = (y + 0.5f) / size * 2.0f - 1.0f;
-            const float r = std::sqrt(dx * dx + dy * dy);
-            const float a = std::atan2(dx, -dy); // 0 at the top, clockwise
-            bool rim = r > 0.78f && r < 0.96f;
-            bool hub = r < 0.22f;
-            bool spoke = false;
-            for (float s : {1.5708f, -1.5708f, 3.1416f}) {
-                float d = std::fabs(std::remainder(a - s, 6.2831853f));
-                spoke = spoke || (r < 0.8f && d * r < 0.07f);
-            }
-            const bool mark = rim && std::fabs(a) < 0.12f;
-            std::uint8_t* p = &px[(y * size + x) * 4];
-            if (mark) p[0] = 220, p[1] = 40, p[2] = 30, p[3] = 255;
-            else if (rim || hub || spoke) p[0] = p[1] = p[2] = std::uint8_t(hub ? 70 : 40), p[3] = 255;
-        }
-    return Textures::create("steering-wheel", size, size, std::move(px));
-}
-
-void VehiclePhysics::drawControls() {
-    Gui& g = Gui::current();
-    const float font = 0.035f * float(Screen::height());
-    const glm::vec4 idle{0.1f, 0.1f, 0.1f, 0.45f}, lit{0.95f, 0.75f, 0.2f, 0.75f}, text{1, 1, 1, 0.95f};
-    g.drawRect(gasRect, inGas_ > 0.5f ? lit : idle, 12.0f);
-    g.label(gasRect, "GAS", font, text);
-    g.drawRect(brakeRect, inBrake_ > 0.5f ? lit : idle, 12.0f);
-    g.label(brakeRect, "BRAKE", font, text);
-    if (!useAccelerometerForSteer && !steeringWheelControl) {
-        g.drawRect(leftRect, inSteer_ < -0.5f ? lit : idle, 12.0f);
-        g.label(leftRect, "<", font * 1.6f, text);
-        g.drawRect(rightRect, inSteer_ > 0.5f ? lit : idle, 12.0f);
-        g.label(rightRect, ">", font * 1.6f, text);
-        // The parking-brake sign: a P in a ring.
-        g.drawRect(handbrakeRect, inHandbrake_ > 0.5f ? lit : idle, 12.0f);
-        g.circle(handbrakeRect.center(), 0.34f * std::min(handbrakeRect.width, handbrakeRect.height), text, 0.1f * font);
-        g.label(handbrakeRect, "P", font * 1.2f, text);
-    } else if (steeringWheelControl && !useAccelerometerForSteer) {
-        const glm::mat3 saved = g.matrix();
-        g.rotateAroundPivot(wheelAngle_, wheelRect.center());
-        g.drawTexture(wheelRect, wheelTexture());
-        g.setMatrix(saved);
-    }
-}
-
 void VehiclePhysics::onGui() {
-    if (mobileControls && canControl && laidOut_) drawControls();
+    if (mobileControls && canControl && controls.laidOut())
+        controls.draw(controlMode(), inSteer_, inGas_, inBrake_, inHandbrake_);
     if (guiPassHook && showMobileControllerChangerButtons && canControl) guiPassHook(*this);
-    noteTiltMode();
+    controls.noteTilt(useAccelerometerForSteer);
 }
 
 } // namespace platform

@@ -7,15 +7,17 @@
 //
 // Driving input, every mode: keyboard and gamepad through the named axes ("Horizontal"
 // steers, "Vertical" is gas (+) and brake/reverse (-), "Jump" is the handbrake, Space on
-// the keyboard), plus the truck's own mobile controls drawn in its GUI pass: gas and brake
-// pedals, left/right arrow buttons and a handbrake button (button mode only), its own
-// steering wheel (wheel mode)
-// or the device's tilt (tilt mode, neutral taken when the mode begins). Braking while
-// stopped engages reverse; gas while reversing brakes first.
+// the keyboard), plus the truck's own mobile controls (MobileControls) drawn in its GUI
+// pass: gas and brake pedals, left/right arrow buttons and a handbrake button (button mode
+// only), its own steering wheel (wheel mode) or the device's tilt (tilt mode, neutral taken
+// when the mode begins). Braking while stopped engages reverse; gas while reversing brakes
+// first. The AudioSource on its object, if any, is the engine's sound (EngineSound).
 //
 // At the end of every GUI pass the game's control-mode hook (guiPassHook) runs.
 #include "platform/Component.hpp"
 #include "platform/Gui.hpp"
+#include "platform/vehicle/EngineSound.hpp"
+#include "platform/vehicle/MobileControls.hpp"
 
 #include <glm/glm.hpp>
 
@@ -48,9 +50,10 @@ public:
     bool canControl = true;                // accepts player (and autopilot) control
     bool useAccelerometerForSteer = false; // steer from the device's sideways tilt
     bool steeringWheelControl = false;     // steer from the on-screen wheel (when tilt is off)
-    float tiltMultiplier = 2.0f;           // steering per g of sideways tilt from neutral
-    float tiltDeadZone = 0.04f;            // g around neutral that does not steer
     bool mobileControls = true;            // draw and read the on-screen pedals, arrows and wheel
+    // Their layout (set when the vehicle starts) and settings: tilt multiplier and dead zone,
+    // the wheel's turn and return speed.
+    MobileControls controls;
 
     static void resetStatics();
     // The game's control-mode hook, given by the scene builder: run at the end of every GUI
@@ -118,18 +121,9 @@ public:
     float handbrake() const { return inHandbrake_; } // the player's handbrake demand, 0..1
     bool holding() const { return holding_; }      // the hold brake is on
     int wheelsOnGround() const;
-    float wheelAngle() const { return wheelAngle_; } // the on-screen wheel, degrees (right positive)
 
     // Puts the truck upright where it is, slightly lifted, with all motion stopped.
     void reset();
-
-    // Mobile control layout in GUI pixels, set from the screen size when the vehicle starts.
-    Rect gasRect, brakeRect, leftRect, rightRect, wheelRect;
-    Rect handbrakeRect; // button mode: held, it pulls the handbrake as Space does
-    float wheelMaxAngle = 270.0f;   // degrees each way of the on-screen wheel
-    float wheelReturnSpeed = 400.0f; // degrees per second back to centre when released
-    // The procedural steering-wheel picture (also used by the game's own wheel).
-    static TextureId wheelTexture();
 
     VehiclePhysics();
     ~VehiclePhysics() override;
@@ -143,20 +137,38 @@ public:
     struct Impl;
 
 private:
+    // What the truck is asked to do in one fixed step, from the autopilot or the player.
+    struct Demand {
+        float steer = 0, gas = 0, brake = 0, hand = 0;
+    };
+    // The gearbox's choice of direction: which pedal drives and which one brakes.
+    struct Pedals {
+        float drive = 0, brake = 0;
+    };
+
+    // One fixed step, in this order.
     void step();
+    Demand demand() const;
+    Pedals chooseDirection(const Demand& d);
+    void shiftGears(float wheelRpm, float axle, float drive, float dt);
+    float updateRpm(float wheelRpm, float ratio, float drive);
+    float driveForce(float engineRpm, float ratio, float drive, float radius, float scale) const;
+    void applyBrakes(float force, int driven, const Pedals& p, float hand, float scale, float dt);
+    void applySteering(float steer, float dt);
     void applyBodyForces();
     void holdOnSlope(int wheelCount);
     void measureLoad();
-    void drawControls();
+
+    float forwardSpeed() const;                    // m/s along the truck's heading
+    float drivenWheelRadius(int& driven) const;    // mean radius of the driven wheels, m
+    float axleRatio(float radius) const;           // the final drive
+    float gearRatio(int gear, float axle) const;   // engine turns per wheel turn
+    MobileControls::Mode controlMode() const;
     void readPlayerInput();
-    void noteTiltMode();
-    void readMobileControls(float& steer, float& gas, float& brake, float& hand);
-    void updateWheelVisuals();
-    void updateEngineSound();
-    void layout();
     RigidBody& rb() const;
 
     std::unique_ptr<Impl> impl_;
+    EngineSound sound_;
     bool autopilot_ = false;
     // Demands from the player, refreshed every frame.
     float inSteer_ = 0, inGas_ = 0, inBrake_ = 0, inHandbrake_ = 0;
@@ -166,12 +178,6 @@ private:
     int gear_ = 1;
     float shiftTimer_ = 0;
     bool holding_ = false;
-    bool wasTilt_ = false;
-    float tiltNeutral_ = 0;
-    float wheelAngle_ = 0;
-    int wheelFinger_ = -2;     // finger holding the on-screen wheel; -2 none
-    float wheelLastAngle_ = 0; // direction of that finger at the previous frame, degrees
-    bool laidOut_ = false;
 };
 
 } // namespace platform

@@ -71,9 +71,9 @@ TEST(HudLayout, HudAndControlsStayClearOfTheLevelsBannersAtEveryLandscapeShape) 
             hud.emplace_back(name, boxOf(o));
         }
         auto* truck = GameObject::findWithTag("Player")->getComponent<VehiclePhysics>();
-        for (auto [name, r] : {std::pair{"gas pedal", truck->gasRect}, {"brake pedal", truck->brakeRect},
-                               {"left arrow", truck->leftRect}, {"right arrow", truck->rightRect},
-                               {"handbrake", truck->handbrakeRect}, {"wheel", truck->wheelRect}})
+        for (auto [name, r] : {std::pair{"gas pedal", truck->controls.gasRect}, {"brake pedal", truck->controls.brakeRect},
+                               {"left arrow", truck->controls.leftRect}, {"right arrow", truck->controls.rightRect},
+                               {"handbrake", truck->controls.handbrakeRect}, {"wheel", truck->controls.wheelRect}})
             hud.emplace_back(name, boxOf(r));
 
         for (std::size_t i = 0; i < hud.size(); ++i) {

@@ -171,11 +171,11 @@ TEST_P(SteeringModes, EachModeSteersWithItsOwnControl) {
     };
     EXPECT_NEAR(turn([] {}), 0.0f, 1.0f) << "steady neutral must not steer";
     const float arrow = turn([&] {
-        touch(1, TouchPhase::Began, t.vehicle->rightRect.center());
+        touch(1, TouchPhase::Began, t.vehicle->controls.rightRect.center());
         w.seconds(1.0);
-        touch(1, TouchPhase::Ended, t.vehicle->rightRect.center());
+        touch(1, TouchPhase::Ended, t.vehicle->controls.rightRect.center());
     });
-    const Rect r = t.vehicle->wheelRect;
+    const Rect r = t.vehicle->controls.wheelRect;
     const glm::vec2 c = r.center();
     const float wheel = turn([&] {
         // Grab the wheel at the top and drag it a quarter turn clockwise, then hold it there.
@@ -187,7 +187,7 @@ TEST_P(SteeringModes, EachModeSteersWithItsOwnControl) {
             w.frame();
         }
         if (mode.wheel) {
-            EXPECT_NEAR(t.vehicle->wheelAngle(), 90.0f, 1.0f);
+            EXPECT_NEAR(t.vehicle->controls.wheelAngle(), 90.0f, 1.0f);
         }
         w.seconds(1.0);
         touch(2, TouchPhase::Ended, c);
@@ -231,10 +231,10 @@ TEST_F(VehicleFixture, TiltInsideTheDeadZoneDoesNotSteer) {
     auto t = truck_rig::makeTruck(w.engine, {0, 0, 0}, glm::quat(1, 0, 0, 0), false);
     t.vehicle->useAccelerometerForSteer = true;
     w.frame();
-    in.injectTilt({0.8f * t.vehicle->tiltDeadZone, -1.0f, 0.0f});
+    in.injectTilt({0.8f * t.vehicle->controls.tiltDeadZone, -1.0f, 0.0f});
     w.seconds(0.5);
     EXPECT_EQ(t.vehicle->steer(), 0.0f);
-    in.injectTilt({t.vehicle->tiltDeadZone + 0.2f, -1.0f, 0.0f});
+    in.injectTilt({t.vehicle->controls.tiltDeadZone + 0.2f, -1.0f, 0.0f});
     w.seconds(0.5);
     EXPECT_GT(t.vehicle->steer(), 0.3f);
 }
@@ -243,8 +243,8 @@ TEST_F(VehicleFixture, PedalsAndArrowsTakeSeveralFingersAtOnceAndAreDrawnPerMode
     truck_rig::flatGround(w.engine);
     auto t = truck_rig::makeTruck(w.engine, {0, 0, 0}, glm::quat(1, 0, 0, 0), false);
     w.seconds(0.5);
-    touch(3, TouchPhase::Began, t.vehicle->gasRect.center());
-    touch(4, TouchPhase::Began, t.vehicle->leftRect.center());
+    touch(3, TouchPhase::Began, t.vehicle->controls.gasRect.center());
+    touch(4, TouchPhase::Began, t.vehicle->controls.leftRect.center());
     w.seconds(4.0);
     EXPECT_GT(t.vehicle->speedKmh(), 10.0f);
     EXPECT_LT(t.vehicle->steer(), -0.9f);
@@ -260,7 +260,7 @@ TEST_F(VehicleFixture, PedalsAndArrowsTakeSeveralFingersAtOnceAndAreDrawnPerMode
     w.frame();
     EXPECT_EQ(labels(), (std::vector<std::string>{"GAS", "BRAKE"}));
     bool wheelDrawn = false;
-    for (auto& c : w.engine.gui().drawn().cmds) wheelDrawn |= c.texture == VehiclePhysics::wheelTexture();
+    for (auto& c : w.engine.gui().drawn().cmds) wheelDrawn |= c.texture == MobileControls::wheelTexture();
     EXPECT_TRUE(wheelDrawn);
 }
 
@@ -270,10 +270,10 @@ TEST_F(VehicleFixture, HandbrakeButtonPullsTheHandbrakeInButtonMode) {
     truck_rig::flatGround(w.engine);
     auto t = truck_rig::makeTruck(w.engine, {0, 0, 0}, glm::quat(1, 0, 0, 0), false);
     w.seconds(0.5, step);
-    touch(1, TouchPhase::Began, t.vehicle->gasRect.center());
+    touch(1, TouchPhase::Began, t.vehicle->controls.gasRect.center());
     ASSERT_GT(runUntil([&] { return t.vehicle->speedKmh() >= 30.0f; }, 30.0), 0.0);
-    touch(1, TouchPhase::Ended, t.vehicle->gasRect.center());
-    touch(2, TouchPhase::Began, t.vehicle->handbrakeRect.center());
+    touch(1, TouchPhase::Ended, t.vehicle->controls.gasRect.center());
+    touch(2, TouchPhase::Began, t.vehicle->controls.handbrakeRect.center());
     w.frame(step);
     EXPECT_EQ(t.vehicle->handbrake(), 1.0f);
     const glm::vec3 from = t.position();
@@ -281,12 +281,12 @@ TEST_F(VehicleFixture, HandbrakeButtonPullsTheHandbrakeInButtonMode) {
     const float stop = glm::length(t.position() - from);
     std::printf("[figures] handbrake stop from 30 km/h: %.1f m\n", stop);
     EXPECT_LT(stop, 60.0f) << "rolling on would take hundreds of metres";
-    touch(2, TouchPhase::Ended, t.vehicle->handbrakeRect.center());
+    touch(2, TouchPhase::Ended, t.vehicle->controls.handbrakeRect.center());
     w.frame(step);
     EXPECT_EQ(t.vehicle->handbrake(), 0.0f);
 
     t.vehicle->steeringWheelControl = true;
-    touch(3, TouchPhase::Began, t.vehicle->handbrakeRect.center());
+    touch(3, TouchPhase::Began, t.vehicle->controls.handbrakeRect.center());
     w.frame(step);
     EXPECT_EQ(t.vehicle->handbrake(), 0.0f) << "no handbrake button in the wheel mode";
 }
