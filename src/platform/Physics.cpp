@@ -13,6 +13,12 @@ btRigidBody* bodyOf(const RigidBody& rb) {
     return w ? w->bodyOf(rb) : nullptr;
 }
 
+// A push or a new motion is the body's own: riding cargo is a free body again first.
+btRigidBody* bodyToMove(const RigidBody& rb) {
+    PhysicsWorld* w = PhysicsWorld::current();
+    return w ? w->bodyToMove(rb) : nullptr;
+}
+
 bool refuse(const Component& c, const glm::vec3& v, const char* what) {
     if (finite(v)) return false;
     Debug::logError("RigidBody on '" + c.gameObject().name + "': ignored a non-finite " + what);
@@ -47,7 +53,7 @@ glm::vec3 RigidBody::velocity() const {
 
 void RigidBody::setVelocity(const glm::vec3& v) {
     if (refuse(*this, v, "velocity")) return;
-    btRigidBody* b = bodyOf(*this);
+    btRigidBody* b = bodyToMove(*this);
     if (!b) {
         pendingVelocity_ = v;
         return;
@@ -64,7 +70,7 @@ glm::vec3 RigidBody::angularVelocity() const {
 
 void RigidBody::setAngularVelocity(const glm::vec3& w) {
     if (refuse(*this, w, "angular velocity")) return;
-    btRigidBody* b = bodyOf(*this);
+    btRigidBody* b = bodyToMove(*this);
     if (!b) {
         pendingAngular_ = w;
         return;
@@ -76,7 +82,7 @@ void RigidBody::setAngularVelocity(const glm::vec3& w) {
 
 void RigidBody::addForce(const glm::vec3& f) {
     if (refuse(*this, f, "force")) return;
-    btRigidBody* b = bodyOf(*this);
+    btRigidBody* b = bodyToMove(*this);
     if (!b || b->isStaticOrKinematicObject()) return;
     b->applyCentralForce(toBt(f));
     b->activate(true);
@@ -84,7 +90,7 @@ void RigidBody::addForce(const glm::vec3& f) {
 
 void RigidBody::addForceAtPosition(const glm::vec3& f, const glm::vec3& point) {
     if (refuse(*this, f, "force") || refuse(*this, point, "force position")) return;
-    btRigidBody* b = bodyOf(*this);
+    btRigidBody* b = bodyToMove(*this);
     if (!b || b->isStaticOrKinematicObject()) return;
     b->applyForce(toBt(f), toBt(point) - b->getCenterOfMassPosition());
     b->activate(true);
@@ -92,7 +98,7 @@ void RigidBody::addForceAtPosition(const glm::vec3& f, const glm::vec3& point) {
 
 void RigidBody::addImpulse(const glm::vec3& j) {
     if (refuse(*this, j, "impulse")) return;
-    btRigidBody* b = bodyOf(*this);
+    btRigidBody* b = bodyToMove(*this);
     if (!b || b->isStaticOrKinematicObject()) return;
     b->applyCentralImpulse(toBt(j));
     b->activate(true);

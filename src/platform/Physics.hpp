@@ -37,9 +37,11 @@ public:
     bool interpolate = true;           // drawn between fixed steps (see above)
     bool canSleep = true;              // resting bodies stop simulating until touched
     // Cargo (a log on a truck's bed): while it rests on another dynamic body that moves
-    // calmly, it is held to that body as if part of it, which costs far less than its
-    // contacts. It is a free body again the moment the carrier turns, brakes, tilts or
-    // bounces harder than a load stays put through, or either of them strikes something.
+    // calmly, it rides as part of that body (its shape, mass and inertia join the carrier's),
+    // which costs far less than a body of its own. What touches it still touches it, not the
+    // carrier. It is a free body again the moment the carrier turns, brakes, tilts or bounces
+    // harder than a load stays put through, either of them strikes something, or game code
+    // pushes it or sets it moving.
     bool cargo = false;
 
     // Kinematic: physics no longer moves it; it stops where it is. Its object may still be
@@ -59,7 +61,7 @@ public:
     void teleport(const glm::vec3& position, const glm::quat& rotation);
     // True while the physics system simulates this body.
     bool simulated() const;
-    // True while this cargo is held to the body it rests on.
+    // True while this cargo rides on the body it rests on.
     bool riding() const;
 
     void onEnable() override;

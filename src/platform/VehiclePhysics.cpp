@@ -134,7 +134,7 @@ void VehiclePhysics::step() {
     applyBrakes(driveForce(engineRpm, ratio, pedals.drive, radius, scale), driven, pedals, d.hand, scale, dt);
     applySteering(d.steer, dt);
 
-    impl_->vehicle->updateVehicle(dt);
+    impl_->update(dt);
     impl_->spinWheels(wheels, speed, dt);
     applyBodyForces();
 }
@@ -306,7 +306,7 @@ void VehiclePhysics::holdOnSlope(int count) {
     normal.normalize();
     if (normal.y() < 0.5f) return;
     auto tangential = [&](const btVector3& x) { return x - normal * x.dot(normal); };
-    const btVector3 pos = body.getCenterOfMassPosition();
+    const btVector3 pos = m.ownCentre(); // the truck's own: a load seated or let go moves the body's
     const btVector3 vel = body.getLinearVelocity();
     // The spot is taken once the truck has come to rest on its springs; until then it moves
     // with the truck (a creep is far slower than a settling bounce).

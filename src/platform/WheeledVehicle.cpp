@@ -63,7 +63,7 @@ void WheeledVehicle::fixedUpdate() {
         v.setBrake(b * dt, i); // Bullet takes the brake as the largest impulse of one step
         v.setSteeringValue(wheels[i].steered ? glm::radians(maxSteerAngle) * steer : 0.0f, i);
     }
-    v.updateVehicle(dt);
+    m.update(dt);
     m.spinWheels(wheels, speed, dt);
 }
 

@@ -1,5 +1,7 @@
 #include "platform/physics/PhysicsWorld.hpp"
 
+#include "platform/physics/PhysicsEntry.hpp"
+
 #include "platform/GameObject.hpp"
 #include "platform/Log.hpp"
 #include "platform/Platform.hpp"
@@ -21,67 +23,7 @@ namespace {
 constexpr float gravityY = -9.81f;
 } // namespace
 
-struct PhysicsWorld::Entry {
-    enum class Kind { Body, Static, Trigger };
-    Kind kind = Kind::Static;
-    GameObject* object = nullptr;    // receives the callbacks
-    RigidBody* rb = nullptr;         // Body
-    Collider* collider = nullptr;    // Static, Trigger
-    std::vector<Collider*> parts;    // Body: the colliders of its compound
-    bool dead = false;               // its component went away: remove at the next rebuild
-    bool stale = false;              // Body: its parts changed: rebuild the shape
-    std::unique_ptr<btCollisionObject> co;
-    std::unique_ptr<btCompoundShape> compound;
-    btCollisionShape* shape = nullptr; // Body: the compound, or its only child when that sits at the origin
-    ShapeStore store;
-    glm::vec3 shapeShift{0.0f};      // Static, Trigger: shape origin from the collider centre
-    glm::mat4 placed{1.0f};          // Static, Trigger: the object matrix it was placed with
-    std::vector<PhysicsWorld::Link> chain; // Static, Trigger: the local poses that gave placed;
-                                     // Body: the local poses when body and object last agreed
-    glm::vec3 comOffset{0.0f};       // Body: centre of mass from the object origin, object axes
-    Pose prev, cur;                  // Body: object poses after the last two steps
-    Pose shown;                      // Body: the interpolated pose written for drawing
-    Pose curLocal, shownLocal;       // the same as the object's local values, for exact restores
-    bool isShown = false;
-    bool eligible = false;           // scratch of the pose passes
-    // Cargo riding on a carrier (see RigidBody::cargo).
-    bool cargo = false;              // Body: may ride on the body it rests on
-    Entry* carrier = nullptr;        // cargo: held to this body by hold
-    std::unique_ptr<btTypedConstraint> hold;
-    Entry* restsOn = nullptr;        // cargo, scratch of a step: the carrier it lies on
-    bool touchesOther = false;       // cargo, scratch: it also touches something that is no carrier
-    bool struck = false;             // carrier, scratch: something other than its load hit it
-    int calmSteps = 0;               // cargo: steps at rest on restsOn; carrier: steps moving calmly
-    bool velocityKnown = false;      // carrier: lastVelocity holds the last step's velocity
-    btVector3 lastVelocity{0, 0, 0};
-    int depth = 0;                   // parents above its object: poses are written parents first
 
-    btRigidBody* body() const { return co ? btRigidBody::upcast(co.get()) : nullptr; }
-    bool dynamic() const {
-        const btRigidBody* b = body();
-        return b && !b->isStaticOrKinematicObject();
-    }
-    // A dynamic body that may carry cargo.
-    bool canCarry() const { return kind == Kind::Body && !cargo && dynamic(); }
-};
-
-namespace {
-// Cargo held to a carrier has no contacts with it, nor with the rest of the load on it.
-bool heldTogether(const PhysicsWorld::Entry& a, const PhysicsWorld::Entry& b) {
-    if (a.carrier && (a.carrier == &b || a.carrier == b.carrier)) return true;
-    return b.carrier && b.carrier == &a;
-}
-
-struct CargoFilter : btOverlapFilterCallback {
-    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-        if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) || !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
-            return false;
-        auto* a = static_cast<const PhysicsWorld::Entry*>(static_cast<btCollisionObject*>(p0->m_clientObject)->getUserPointer());
-        auto* b = static_cast<const PhysicsWorld::Entry*>(static_cast<btCollisionObject*>(p1->m_clientObject)->getUserPointer());
-        return !(a && b && heldTogether(*a, *b));
-    }
-};
-} // namespace
 
 namespace {
 // The local pose of an object and of each parent above it, as it was last seen.
@@ -109,7 +51,7 @@ PhysicsWorld::PhysicsWorld(Engine& engine)
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                        config_.get())),
-      ghostCallback_(std::make_unique<btGhostPairCallback>()), cargoFilter_(std::make_unique<CargoFilter>()) {
+      ghostCallback_(std::make_unique<btGhostPairCallback>()) {
     world_->setGravity(btVector3(0, gravityY, 0));
     // Push overlapping bodies apart without adding real velocity: otherwise every resolved
     // overlap (a log settled on the bed) is a little momentum that a braked truck's wheels
@@ -117,7 +59,6 @@ PhysicsWorld::PhysicsWorld(Engine& engine)
     world_->getSolverInfo().m_splitImpulse = true;
     world_->getSolverInfo().m_splitImpulsePenetrationThreshold = 0.0f;
     world_->getPairCache()->setInternalGhostPairCallback(ghostCallback_.get());
-    world_->getPairCache()->setOverlapFilterCallback(cargoFilter_.get());
     // Only awake bodies are bounded anew each step; scenery is bounded when game code moves it.
     world_->setForceUpdateAllAabbs(false);
     platform_.physics = this;
@@ -133,8 +74,6 @@ PhysicsWorld::PhysicsWorld(Engine& engine)
 PhysicsWorld::~PhysicsWorld() {
     // Components are gone by now (the engine destroys objects before systems): touch only
     // Bullet objects here.
-    for (auto& e : entries_)
-        if (e->hold) world_->removeConstraint(e->hold.get());
     for (auto& e : entries_)
         if (e->co) world_->removeCollisionObject(e->co.get());
     entries_.clear();
@@ -203,6 +142,12 @@ PhysicsWorld::Entry* PhysicsWorld::entryOf(const RigidBody& rb) const {
     return nullptr;
 }
 
+btRigidBody* PhysicsWorld::bodyToMove(const RigidBody& rb) {
+    btRigidBody* b = bodyOf(rb);
+    if (Entry* e = b ? entryOf(rb) : nullptr) unseat(*e);
+    return b;
+}
+
 btRigidBody* PhysicsWorld::bodyOf(const RigidBody& rb) {
     if (dirty_) rebuild();
     Entry* e = entryOf(rb);
@@ -215,12 +160,7 @@ btRigidBody* PhysicsWorld::bodyOf(const RigidBody& rb) {
 // ---- building ----
 
 void PhysicsWorld::remove(Entry& e) {
-    if (e.hold) {
-        world_->removeConstraint(e.hold.get());
-        e.hold.reset();
-        e.carrier = nullptr;
-        --seatedCount_;
-    }
+    unseat(e);
     unseatLoadOf(e);
     if (e.co) world_->removeCollisionObject(e.co.get());
     if (e.rb) e.rb->handle_ = nullptr;
@@ -306,12 +246,16 @@ void PhysicsWorld::buildBody(RigidBody& rb, std::vector<Collider*> parts) {
     const bool isStatic = !(rb.mass > 0.0f);
     const float mass = isStatic ? 0.0f : rb.mass;
     const btVector3 inertia = isStatic ? btVector3(0, 0, 0) : inertiaOf(*e, mass);
+    e->ownMass = mass;
+    e->ownInertia = inertia;
+    e->ownLinearDamping = std::clamp(rb.linearDamping, 0.0f, 1.0f);
+    e->ownAngularDamping = std::clamp(rb.angularDamping, 0.0f, 1.0f);
     btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, e->shape, inertia);
     info.m_startWorldTransform = toBt(frame);
     info.m_friction = rb.friction;
     info.m_restitution = rb.restitution;
-    info.m_linearDamping = std::clamp(rb.linearDamping, 0.0f, 1.0f);
-    info.m_angularDamping = std::clamp(rb.angularDamping, 0.0f, 1.0f);
+    info.m_linearDamping = e->ownLinearDamping;
+    info.m_angularDamping = e->ownAngularDamping;
     auto body = std::make_unique<btRigidBody>(info);
     if (e->compound->getNumChildShapes() == 0)
         body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
@@ -501,10 +445,11 @@ void PhysicsWorld::writeBack() {
     for (auto& e : entries_) {
         if (e->dead || !e->dynamic()) continue;
         e->prev = e->cur;
-        const btRigidBody* b = e->body();
-        if (b->isActive()) {
+        btRigidBody* b = e->body();
+        if (e->carrier) carry(*e);
+        if (b->isActive() || e->carrier) {
             const Pose p = toPose(b->getWorldTransform());
-            e->cur = Pose{p.position - p.rotation * e->comOffset, p.rotation};
+            e->cur = Pose{p.position - p.rotation * e->frameOffset(), p.rotation};
         } else if (e->depth == 0) {
             continue; // asleep, and nothing above it moves it
         }
@@ -531,8 +476,10 @@ void PhysicsWorld::dispatchContacts(float dt) {
         const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
         const int points = m->getNumContacts();
         if (points == 0) continue;
-        auto* ea = static_cast<Entry*>(m->getBody0()->getUserPointer());
-        auto* eb = static_cast<Entry*>(m->getBody1()->getUserPointer());
+        // A touch on a riding load's shape is the load's own, not its carrier's.
+        const btManifoldPoint& first = m->getContactPoint(0);
+        Entry* ea = partOf(static_cast<Entry*>(m->getBody0()->getUserPointer()), first.m_index0);
+        Entry* eb = partOf(static_cast<Entry*>(m->getBody1()->getUserPointer()), first.m_index1);
         if (!ea || !eb || ea->object == eb->object) continue;
         bool pressing = false;
         for (int k = 0; k < points && !pressing; ++k) pressing = m->getContactPoint(k).getDistance() < 0.0f;
@@ -579,113 +526,6 @@ void PhysicsWorld::dispatchContacts(float dt) {
                 else comp->onCollisionEnter(c);
             }
         }
-}
-
-// ---- cargo ----
-
-namespace {
-// How calmly a carrier must move for its load to ride on it: the load stays put on its bed
-// well beyond these (friction, stakes, the grooves between logs), so it never rides through
-// a moment in which it would have moved.
-constexpr float calmSideways = 0.3f;   // g: the push along the bed from turning, braking or tilt
-constexpr float calmUpLow = 0.5f;      // g: the bed's push upward, between these
-constexpr float calmUpHigh = 1.6f;
-constexpr float calmSpin = 0.8f;       // rad/s
-constexpr int settleSteps = 25;        // calm steps, of carrier and cargo, before cargo rides
-constexpr float restSpeed = 0.05f;     // m/s: cargo at rest on its carrier
-constexpr float restSpin = 0.05f;      // rad/s
-} // namespace
-
-void PhysicsWorld::noteCargoContact(Entry& self, Entry& other) {
-    if (self.carrier) {
-        // A load that runs into something (a tree, the ground, a car) breaks loose; loose logs
-        // settling on it are part of the load.
-        if (!other.cargo && !heldTogether(self, other)) self.carrier->struck = true;
-        return;
-    }
-    if (self.canCarry()) {
-        if (!other.cargo) self.struck = true;
-        return;
-    }
-    if (!self.cargo) return;
-    Entry* on = other.canCarry() ? &other : other.carrier;
-    if (on && (!self.restsOn || self.restsOn == on)) self.restsOn = on;
-    else if (on || !other.cargo) self.touchesOther = true;
-}
-
-void PhysicsWorld::updateCargo(float dt) {
-    if (!(dt > 0.0f)) return;
-    const btVector3 g = world_->getGravity();
-    const float g1 = g.length();
-    for (auto& e : entries_) {
-        if (e->dead || !e->canCarry()) continue;
-        const btRigidBody* b = e->body();
-        const btVector3 v = b->getLinearVelocity();
-        bool calm = e->velocityKnown && !e->struck && b->getAngularVelocity().length() < calmSpin;
-        if (calm) {
-            // What the bed pushes a resting load with, in the carrier's axes (y up).
-            const btVector3 push = b->getWorldTransform().getBasis().transpose() * ((v - e->lastVelocity) / dt - g);
-            calm = std::hypot(push.x(), push.z()) < calmSideways * g1 && push.y() > calmUpLow * g1 && push.y() < calmUpHigh * g1;
-        }
-        e->lastVelocity = v;
-        e->velocityKnown = true;
-        e->calmSteps = calm ? e->calmSteps + 1 : 0;
-        if (!calm) unseatLoadOf(*e);
-    }
-    for (auto& e : entries_) {
-        if (e->dead || !e->cargo || e->carrier || !e->dynamic()) continue;
-        Entry* on = e->restsOn;
-        bool still = on && !e->touchesOther && on->calmSteps >= settleSteps;
-        if (still) {
-            const btRigidBody* c = e->body();
-            const btRigidBody* b = on->body();
-            const btVector3 r = c->getCenterOfMassPosition() - b->getCenterOfMassPosition();
-            const btVector3 slip = c->getLinearVelocity() - (b->getLinearVelocity() + b->getAngularVelocity().cross(r));
-            still = slip.length() < restSpeed && (c->getAngularVelocity() - b->getAngularVelocity()).length() < restSpin;
-        }
-        e->calmSteps = still ? e->calmSteps + 1 : 0;
-        if (e->calmSteps >= settleSteps) seat(*e, *on);
-    }
-}
-
-void PhysicsWorld::seat(Entry& cargo, Entry& carrier) {
-    btRigidBody* a = cargo.body();
-    btRigidBody* b = carrier.body();
-    const btTransform inCarrier = b->getCenterOfMassTransform().inverse() * a->getCenterOfMassTransform();
-    cargo.hold = std::make_unique<btFixedConstraint>(*a, *b, btTransform::getIdentity(), inCarrier);
-    cargo.carrier = &carrier;
-    ++seatedCount_;
-    // Back into the broadphase so that its pairs with the carrier and its load go.
-    world_->removeRigidBody(a);
-    addToWorld(cargo);
-    world_->addConstraint(cargo.hold.get());
-}
-
-void PhysicsWorld::unseat(Entry& cargo) {
-    if (!cargo.hold) return;
-    world_->removeConstraint(cargo.hold.get());
-    cargo.hold.reset();
-    cargo.carrier = nullptr;
-    cargo.calmSteps = 0;
-    --seatedCount_;
-    if (btRigidBody* a = cargo.body()) {
-        world_->removeRigidBody(a);
-        addToWorld(cargo);
-        a->activate(true);
-    }
-}
-
-void PhysicsWorld::unseatLoadOf(Entry& carrier) {
-    carrier.calmSteps = 0;
-    if (seatedCount_ == 0) return;
-    for (auto& e : entries_)
-        if (e->carrier == &carrier) unseat(*e);
-}
-
-bool PhysicsWorld::riding(const RigidBody& rb) {
-    if (dirty_) rebuild();
-    const Entry* e = entryOf(rb);
-    return e && e->carrier;
 }
 
 // ---- interpolation for drawing ----
@@ -788,7 +628,13 @@ struct FilteredClosest : btCollisionWorld::ClosestRayResultCallback {
         if (static_cast<const btCollisionObject*>(proxy->m_clientObject) == ignore) return false;
         return ClosestRayResultCallback::needsCollision(proxy);
     }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        // Of a compound, the shape info holds the child hit.
+        child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
+    }
     const btCollisionObject* ignore;
+    int child = -1;
 };
 } // namespace
 
@@ -802,7 +648,8 @@ bool PhysicsWorld::raycast(const glm::vec3& from, const glm::vec3& dir, float ma
     FilteredClosest cb(toBt(from), toBt(to), ignore);
     world_->rayTest(toBt(from), toBt(to), cb);
     if (!cb.hasHit()) return false;
-    hit.object = objectOf(cb.m_collisionObject);
+    const Entry* e = partOf(static_cast<Entry*>(cb.m_collisionObject->getUserPointer()), cb.child);
+    hit.object = e ? e->object : nullptr;
     hit.point = toGlm(cb.m_hitPointWorld);
     hit.normal = toGlm(cb.m_hitNormalWorld.normalized());
     hit.distance = float(cb.m_closestHitFraction) * maxDistance;

@@ -49,8 +49,13 @@ public:
     bool raycast(const glm::vec3& from, const glm::vec3& dir, float maxDistance, RaycastHit& hit,
                  const btCollisionObject* ignore = nullptr);
     std::uint64_t steps() const { return steps_; }
-    // Whether this cargo body is held to its carrier.
+    // Whether this cargo body rides on its carrier (its shape part of the carrier's body).
     bool riding(const RigidBody& body);
+    // The Bullet body to push or set moving: a riding cargo's is a free body again first.
+    btRigidBody* bodyToMove(const RigidBody& body);
+    // Whether cargo rides on the body, and then where the body's centre lies from its own
+    // (its axes), and its own mass and inertia: without a load the body is what they say.
+    bool carrying(const RigidBody& body, btVector3& shift, btScalar& ownMass, btVector3& ownInertia);
 
     // The scene object a Bullet collision object belongs to.
     static GameObject* objectOf(const btCollisionObject* co);
@@ -82,6 +87,13 @@ private:
     void seat(Entry& cargo, Entry& carrier);
     void unseat(Entry& cargo);
     void unseatLoadOf(Entry& carrier);
+    void release(Entry& cargo);
+    void carry(Entry& cargo);
+    void reload(Entry& carrier);
+    void keepContacts(const std::vector<const btCollisionObject*>& objects);
+    void restoreContacts(const std::vector<const btCollisionObject*>& objects);
+    // The entry a contact or ray on child `child` of e's shape is about.
+    static Entry* partOf(Entry* e, int child);
     void restoreTruePoses();
     void addToWorld(Entry& e);
     RigidBody* ownerBody(const Collider& c) const;
@@ -94,8 +106,6 @@ private:
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
     std::unique_ptr<btGhostPairCallback> ghostCallback_;
-    std::unique_ptr<btOverlapFilterCallback> cargoFilter_;
-    int seatedCount_ = 0;
 
     std::vector<RigidBody*> bodies_;     // enabled and active
     std::vector<Collider*> colliders_;   // enabled and active
@@ -111,6 +121,12 @@ private:
         bool trigger;
     };
     std::vector<Event> events_;
+    struct Kept {
+        const btCollisionShape* a; // the shapes the point lies between, as in its manifold
+        const btCollisionShape* b;
+        btManifoldPoint point;
+    };
+    std::vector<Kept> kept_; // scratch of keepContacts
 };
 
 } // namespace platform

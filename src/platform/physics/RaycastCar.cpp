@@ -107,6 +107,44 @@ bool RaycastCar::attach(const std::vector<VehicleWheel>& wheels, const Suspensio
     return !b->isKinematicObject();
 }
 
+// A load riding on the car is part of its body (see PhysicsWorld::carrying): the body is
+// heavier and centred between car and load. Bullet's vehicle would then spring, damp and grip
+// for the whole mass from that centre, and ride and steer otherwise than the car that carries
+// a load lying on its bed. So the step runs on the car as if alone (its own mass, inertia and
+// centre, moving as it does), and the impulses it gave are then given to the whole body, as the
+// bed would pass them on to the load.
+void RaycastCar::update(float dt) {
+    PhysicsWorld* world = PhysicsWorld::current();
+    btScalar ownMass = 0;
+    btVector3 ownInertia;
+    btRigidBody& b = *chassis;
+    if (!world || !rb.get() || !world->carrying(*rb.get(), loadShift, ownMass, ownInertia)) {
+        loadShift.setZero();
+        vehicle->updateVehicle(dt);
+        return;
+    }
+    const btTransform whole = b.getCenterOfMassTransform();
+    const btVector3 v = b.getLinearVelocity(), w = b.getAngularVelocity();
+    const btScalar mass = 1 / b.getInvMass();
+    const btVector3 inertia = b.getLocalInertia();
+    btTransform own = whole;
+    own.setOrigin(ownCentre());
+    const btVector3 toOwn = own.getOrigin() - whole.getOrigin();
+    const btVector3 ownVelocity = b.getVelocityInLocalPoint(toOwn);
+    b.setMassProps(ownMass, ownInertia);
+    b.setCenterOfMassTransform(own);
+    b.setLinearVelocity(ownVelocity);
+    vehicle->updateVehicle(dt);
+    const btVector3 impulse = (b.getLinearVelocity() - ownVelocity) * ownMass;
+    const btVector3 turn = b.getInvInertiaTensorWorld().inverse() * (b.getAngularVelocity() - w);
+    b.setMassProps(mass, inertia);
+    b.setCenterOfMassTransform(whole);
+    b.setLinearVelocity(v);
+    b.setAngularVelocity(w);
+    b.applyImpulse(impulse, toOwn);
+    b.applyTorqueImpulse(turn);
+}
+
 int RaycastCar::wheelsOnGround() const {
     if (!vehicle) return 0;
     int n = 0;

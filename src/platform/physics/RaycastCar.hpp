@@ -30,6 +30,7 @@ struct RaycastCar {
     std::vector<glm::vec3> rest;        // wheel centres at rest, object local
     std::vector<glm::quat> visualRest;  // wheel visuals' local rotation at start
     std::vector<float> spin;            // rolling angle of each wheel, radians
+    btVector3 loadShift{0, 0, 0};       // the body's centre from the car's own, with a load riding (car axes)
 
     // When the component starts: finds the RigidBody (false and an error when there is none)
     // and takes the wheels' rest positions.
@@ -38,7 +39,11 @@ struct RaycastCar {
     // not simulated (or kinematic: nothing to drive).
     bool attach(const std::vector<VehicleWheel>& wheels, const SuspensionSettings& s);
     void detach();
+    // One step of Bullet's vehicle: suspension, tyres and their impulses on the body.
+    void update(float dt);
     int wheelsOnGround() const;
+    // Where the car's own centre of mass is now (the body's lies elsewhere with a load riding).
+    btVector3 ownCentre() const { return chassis->getCenterOfMassPosition() - chassis->getWorldTransform().getBasis() * loadShift; }
     void spinWheels(const std::vector<VehicleWheel>& wheels, float speed, float dt);
     void placeVisuals(const std::vector<VehicleWheel>& wheels);
     // Upright where it is, slightly lifted, motion stopped.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -384,4 +385,37 @@ TEST_F(PhysicsFixture, CargoRidesOnACalmCarrierAndBreaksLooseWhenStruck) {
     EXPECT_EQ(riding(), int(truck.logs.size())) << "at rest on the bed again";
     for (std::size_t i = 0; i < seats.size(); ++i)
         EXPECT_LT(glm::distance(truck.logs[i]->transform().position() - truck.position(), seats[i]), 0.3f) << i;
+}
+
+// A riding log is part of the truck's body, but what touches it touches the log: the log hears
+// of it, the truck does not, and the load breaks loose. Rays name the log too.
+TEST_F(PhysicsFixture, ATouchOnARidingLogIsTheLogsNotTheTrucks) {
+    truck_rig::flatGround(w.engine);
+    auto truck = truck_rig::makeTruck(w.engine, {0, 0.6f, 0});
+    for (auto* log : truck.logs) log->getComponent<RigidBody>()->cargo = true;
+    truck.object->addComponent<Probe>();
+    GameObject* top = truck.logs.back(); // alone on the top layer
+    top->addComponent<Probe>();
+    w.seconds(4.0, 0.02);
+    ASSERT_TRUE(top->getComponent<RigidBody>()->riding());
+    top->getComponent<Probe>()->collisions.clear(); // settling on the bed
+    truck.object->getComponent<Probe>()->collisions.clear();
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::raycast(top->transform().position() + glm::vec3(0, 5, 0), {0, -1, 0}, 10, hit));
+    EXPECT_EQ(hit.object, top);
+
+    // A car let down onto the top log from above, clear of the truck's own shapes.
+    GameObject* car = w.make("Car");
+    car->tag = "Traffic";
+    car->transform().localPosition = top->transform().position() + glm::vec3(0, 1.0f, 0);
+    car->addComponent<Collider>()->size = {0.3f, 1.0f, 2.0f};
+    car->addComponent<RigidBody>()->setKinematic(true);
+    for (int i = 0; i < 20 && top->getComponent<Probe>()->collisions.empty(); ++i) {
+        car->transform().localPosition.y -= 0.02f;
+        w.frame(0.02);
+    }
+    EXPECT_EQ(top->getComponent<Probe>()->collisions, std::vector<std::string>{"Car/Traffic"});
+    const auto& truckTouches = truck.object->getComponent<Probe>()->collisions; // its load, let go, lands on it again
+    EXPECT_EQ(std::count(truckTouches.begin(), truckTouches.end(), "Car/Traffic"), 0) << "the truck was not touched";
+    EXPECT_FALSE(top->getComponent<RigidBody>()->riding()) << "a struck load breaks loose";
 }
