@@ -2,7 +2,8 @@
 
 #include "platform/Log.hpp"
 
-#include <charconv>
+#include <cstdio>
+#include <cstdlib>
 
 namespace game::AdEventLog {
 using namespace platform;
@@ -10,10 +11,24 @@ using namespace platform;
 std::string text(const std::shared_ptr<const ResponseInfo>& info) { return info ? info->toString() : ""; }
 std::string text(const std::shared_ptr<const LoadAdError>& error) { return error ? error->toString() : ""; }
 
+namespace {
+// The text of the value with the fewest digits after the point that reads back as the same
+// number, in printf's fixed ('f') or scientific ('e') form.
+std::string shortest(double value, char form, int most) {
+    char format[] = {'%', '.', '*', form, '\0'};
+    char buf[400];
+    for (int digits = 0;; ++digits) {
+        std::snprintf(buf, sizeof buf, format, digits, value);
+        if (digits == most || std::strtod(buf, nullptr) == value) return buf;
+    }
+}
+} // namespace
+
+// The shortest text that reads back as the same number, fixed or scientific (fixed on a tie).
 std::string amount(double value) {
-    char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
-    return ec == std::errc() ? std::string(buf, end) : std::string();
+    const std::string fixed = shortest(value, 'f', 30), scientific = shortest(value, 'e', 17);
+    const bool fixedExact = std::strtod(fixed.c_str(), nullptr) == value;
+    return fixedExact && fixed.size() <= scientific.size() ? fixed : scientific;
 }
 
 void log(const std::string& line) { Debug::log(line); }

@@ -90,10 +90,15 @@ private:
         inLevel_ = false;
         // Memory is read once the level's scene has gone, with the allocator's free pages
         // handed back, so the figures of different levels compare like with like.
+#ifdef __GLIBC__
         malloc_trim(0);
         rssKb_ = residentKb();
         const auto m = mallinfo2();
         heapKb_ = long((m.uordblks + m.hblkhd) / 1024); // small blocks in use plus mapped large ones
+#else
+        rssKb_ = residentKb(); // elsewhere (the browser) only what the system says, no heap figure
+        heapKb_ = 0;
+#endif
         const bool paid = Debug::containsSince("Showing RectBanner and Interstitial here...", levelStart_);
         const bool failed = Debug::containsSince("Showing RectBanner and Interstitial at Level Failed", levelStart_);
         const char* outcome = paid ? "success" : failed ? "failure" : "left";

@@ -2,17 +2,20 @@
 #include "platform/ScriptHooks.hpp"
 #include "platform/ads/SimulatedAdNetwork.hpp"
 
-#include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <sstream>
 
 namespace platform {
 
 namespace {
+// A plain decimal number, the whole text: digits, a point, an exponent, a leading minus
+// (the game never changes the C locale).
 bool parseNumber(const std::string& text, double& out) {
-    const char* end = text.data() + text.size();
-    auto [p, ec] = std::from_chars(text.data(), end, out);
-    return ec == std::errc() && p == end && std::isfinite(out);
+    if (text.empty() || text[0] == '+' || text.find_first_not_of("0123456789.eE+-") != std::string::npos) return false;
+    char* end = nullptr;
+    out = std::strtod(text.c_str(), &end);
+    return end == text.c_str() + text.size() && std::isfinite(out);
 }
 
 bool setOne(AdNetworkSettings& s, const std::string& key, const std::string& value, std::string& error) {

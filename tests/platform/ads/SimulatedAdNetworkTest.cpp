@@ -60,7 +60,8 @@ TEST(AdSettings, AcceptsEveryKeyInRangeAndDefaultsAutocloseByMode) {
 TEST(AdSettings, RejectsOutOfRangeUnknownAndMalformed) {
     for (const char* bad : {"fill=1.5", "fill=-0.1", "latency=-1", "fail-open=2", "duration=0", "duration=-3",
                             "autoclose=2", "autoclose=0.5", "speed=1", "fill", "=1", "fill=abc", "fill=nan",
-                            "latency=inf", "fill=1,", "fill=1,,latency=0", "fill=1 "}) {
+                            "latency=inf", "fill=1,", "fill=1,,latency=0", "fill=1 ", "fill= 1", "fill=+1", "latency=0x1",
+                            "latency=infinity"}) {
         AdNetworkSettings s;
         std::string error;
         EXPECT_FALSE(parseAdSettings(bad, true, s, error)) << bad;
