@@ -8,6 +8,7 @@
 #include "scenes/level/ChaseCamera.hpp"
 #include "scenes/level/HudLayout.hpp"
 #include "scenes/level/LevelScenery.hpp"
+#include "scenes/level/Puffs.hpp"
 #include "platform/Audio.hpp"
 #include "platform/Rendering.hpp"
 
@@ -50,6 +51,7 @@ void buildGameScene(Engine& engine) {
     GameObject* cam = engine.createObject("ChaseCamera");
     cam->addComponent<Camera>()->farClip = 1400;
     cam->addComponent<ChaseCamera>();
+    engine.createObject("Effects")->addComponent<Puffs>(); // sparks and dust
     buildHud(engine);
     buildSound(engine);
     engine.createObject("AutoDriver")->addComponent<AutoDriver>();

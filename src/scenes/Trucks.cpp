@@ -3,6 +3,7 @@
 #include "controls/ChangeSteerType.hpp"
 #include "core/GameGUI.hpp"
 #include "core/woodcollision1.hpp"
+#include "scenes/level/TruckFeedback.hpp"
 #include "scenes/level/TruckLoad.hpp"
 #include "platform/Audio.hpp"
 #include "platform/Meshes.hpp"
@@ -31,6 +32,16 @@ MaterialRef vertexColored() {
     return m;
 }
 
+// Tail lights at rest (the shop's trucks keep this look; a driven truck's lights get their own).
+MaterialRef tailLightLook() {
+    static MaterialRef m = [] {
+        auto mat = std::make_shared<Material>();
+        mat->color = {0.45f, 0.05f, 0.04f, 1.0f};
+        return mat;
+    }();
+    return m;
+}
+
 MeshRenderer* addRenderer(GameObject* o, MeshRef m) {
     auto* r = o->addComponent<MeshRenderer>();
     r->mesh = std::move(m);
@@ -54,7 +65,7 @@ std::vector<glm::vec3> loadLayout(const content::TruckParts& p) {
 
 struct Shared {
     std::array<content::TruckParts, truckCount> parts;
-    std::array<MeshRef, truckCount> body, wheel;
+    std::array<MeshRef, truckCount> body, wheel, tailLights;
     MeshRef stake;
     std::array<MeshRef, truckCount> log;
     std::array<std::vector<glm::vec3>, truckCount> logHull;
@@ -64,6 +75,7 @@ struct Shared {
             parts[i] = content::truck(i);
             body[i] = mesh::share(parts[i].body);
             wheel[i] = mesh::share(parts[i].wheel);
+            tailLights[i] = mesh::share(parts[i].tailLights);
             const Mesh lm = content::log(parts[i].bedSize.y - 0.15f, logRadius, 8);
             for (const glm::vec3& v : lm.positions)
                 if (std::none_of(logHull[i].begin(), logHull[i].end(), [&](const glm::vec3& q) { return glm::distance(q, v) < 1e-3f; }))
@@ -83,6 +95,7 @@ GameObject* buildModel(Engine& engine, int index, GameObject* parent, bool withL
     const content::TruckParts& p = s.parts[std::size_t(index)];
     GameObject* truck = engine.createObject(truckName(index), parent);
     addRenderer(engine.createObject("Body", truck), s.body[std::size_t(index)]);
+    addRenderer(engine.createObject("TailLights", truck), s.tailLights[std::size_t(index)])->setMaterial(tailLightLook());
     for (std::size_t w = 0; w < p.wheelPositions.size(); ++w) {
         GameObject* wheel = engine.createObject("Wheel" + std::to_string(w), truck);
         wheel->transform().localPosition = p.wheelPositions[w];
@@ -212,6 +225,11 @@ GameObject* buildTruck(Engine& engine, int index, GameObject* parent) {
     truck->tag = "Player";
     addVehicle(truck, shared().parts[std::size_t(index)]);
     truck->addComponent<GameGUI>();
+    auto* feedback = truck->addComponent<TruckFeedback>();
+    feedback->tailLights = truck->findChild("TailLights")->getComponent<MeshRenderer>();
+    auto* crunch = truck->addComponent<AudioSource>(); // after the engine's: that one is found first
+    crunch->clip = Audio::clip("crash");
+    feedback->effects = crunch;
     addLoad(engine, truck, index);
     return truck;
 }

@@ -65,7 +65,8 @@ expect-scene game
 // a 2.17:1 and a 4:3 screen. A tap on the banner at the end shows that it was there.
 TEST(HudScenario, HudIsUnobstructedWithAdsShowingAtThreeScreenShapes) {
     const std::string checks = "expect-unobstructed TimeBarTxt\nexpect-unobstructed ChancesBarTxt\n"
-                               "expect-unobstructed PauseButton\nexpect-unobstructed ControlModeButton\n";
+                               "expect-unobstructed PauseButton\nexpect-unobstructed ControlModeButton\n"
+                               "expect-unobstructed SpeedTxt\nexpect-unobstructed Progress\n";
     for (const char* size : {"1280x720", "2340x1080", "1024x768"}) {
         const int width = std::atoi(size);
         const std::string script = "set-pref PlayerCar \"Truck1\"\nframes 2\npress Goto_Level_X 1\n"

@@ -65,7 +65,10 @@ TEST(HudLayout, HudAndControlsStayClearOfTheLevelsBannersAtEveryLandscapeShape) 
         ASSERT_EQ(shown.size(), 2u) << at << "the top banner and the rectangle";
 
         std::vector<std::pair<std::string, ScreenBox>> hud;
-        for (const char* name : {"TimeBar", "ChancesBar", "PauseButton", "ControlModeButton"}) {
+        const char* const hudNames[] = {"TimeBar", "ChancesBar", "SpeedBar", "PauseButton", "ControlModeButton", "Progress",
+                                        "LogLostNotice"};
+        const std::size_t hudCount = std::size(hudNames);
+        for (const char* name : hudNames) {
             GameObject* o = level.find(name);
             ASSERT_TRUE(o) << name;
             hud.emplace_back(name, boxOf(o));
@@ -79,9 +82,9 @@ TEST(HudLayout, HudAndControlsStayClearOfTheLevelsBannersAtEveryLandscapeShape) 
         for (std::size_t i = 0; i < hud.size(); ++i) {
             const auto& [name, box] = hud[i];
             EXPECT_TRUE(onScreen(box, size)) << at << name << " " << describe(box);
-            EXPECT_FALSE(box.overlaps(shown[0]) || (i < 4 && box.overlaps(shown[1])))
+            EXPECT_FALSE(box.overlaps(shown[0]) || (i < hudCount && box.overlaps(shown[1])))
                 << at << name << " " << describe(box) << " lies under an ad";
-            for (std::size_t k = i + 1; k < 4 && i < 4; ++k)
+            for (std::size_t k = i + 1; k < hudCount && i < hudCount; ++k)
                 EXPECT_FALSE(box.overlaps(hud[k].second)) << at << name << " overlaps " << hud[k].first;
         }
         // With the rectangle on screen every card sits left of it and below the top banner.

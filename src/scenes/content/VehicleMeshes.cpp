@@ -134,9 +134,12 @@ TruckParts truck(int variant) {
         b.add(box({0.08f, 0.24f, t.bedLength}, shade(t.paint, 0.8f)),
               at({side * (t.bedWidth * 0.5f - 0.04f), bedTop - 0.06f, bedZ}));
     b.add(box({t.bedWidth, 1.3f, 0.12f}, colors::steel), at({0, bedTop + 0.65f, bedZ + t.bedLength * 0.5f + 0.06f}));
-    for (float side : {-1.0f, 1.0f})
-        b.add(box({0.2f, 0.14f, 0.05f}, colors::red), at({side * (t.bedWidth * 0.5f - 0.2f), frameY, bedBack - 0.2f}));
     parts.body = b.done();
+    // The tail lights, white here: their own renderer colours them, and brightens them under braking.
+    MeshBuilder lights;
+    for (float side : {-1.0f, 1.0f})
+        lights.add(box({0.2f, 0.14f, 0.05f}, colors::white), at({side * (t.bedWidth * 0.5f - 0.2f), frameY, bedBack - 0.2f}));
+    parts.tailLights = lights.done();
 
     parts.bedCenter = {0, bedTop, bedZ};
     parts.bedSize = {t.bedWidth, t.bedLength};

@@ -13,6 +13,7 @@ namespace game::content {
 struct TruckParts {
     platform::Mesh body;
     platform::Mesh wheel;
+    platform::Mesh tailLights; // white: drawn apart from the body, lit when braking
     std::vector<glm::vec3> wheelPositions; // wheel centres, front axle first, left before right
     std::vector<bool> wheelSteers;         // true for steered (front) wheels
     float wheelRadius = 0.5f, wheelWidth = 0.35f;

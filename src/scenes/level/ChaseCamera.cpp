@@ -120,6 +120,13 @@ void ChaseCamera::lateUpdate() {
     free_ = p;
     if (blockers) keepInSight(aim, p, dt);
     transform().setPosition(p);
+    if (shake_ > 1e-3f) {
+        // Uneven frequencies on each axis read as a knock, not a wobble.
+        shakeClock_ += dt;
+        const float t = shakeClock_ * 40.0f;
+        aim += glm::vec3(std::sin(t), std::sin(t * 1.37f + 1.0f), std::sin(t * 0.83f + 2.0f)) * shake_;
+        shake_ *= std::exp(-7.0f * dt);
+    }
     transform().lookAt(aim);
 }
 

@@ -8,6 +8,7 @@
 #include "platform/GameObject.hpp"
 #include "platform/Rendering.hpp"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -36,6 +37,9 @@ public:
     void lateUpdate() override;
     // Snap to the place behind the truck (scene start, after a reset).
     void snap();
+    // A knock: the view shakes by up to `metres`, dying away within half a second.
+    void jolt(float metres) { shake_ = std::max(shake_, metres); }
+    float shake() const { return shake_; }
 
     // Where along the segment from `from` to `to` (0..1) it first enters a blocker; 1 when clear.
     static float clearFraction(glm::vec3 from, glm::vec3 to, const std::vector<SightBlocker>& blockers);
@@ -59,6 +63,8 @@ private:
     bool placed_ = false;
     glm::vec3 free_{0.0f}; // where the camera would be with no crown in the way
     float reach_ = 1.0f;   // the share of the sight line from the aim point it keeps, 1 = all of it
+    float shake_ = 0.0f;   // metres the view is knocked about now
+    float shakeClock_ = 0.0f;
 };
 
 } // namespace game

@@ -5,6 +5,7 @@
 #include "scenes/level/ControlModeCaption.hpp"
 #include "scenes/level/DialogPlacement.hpp"
 #include "scenes/level/DriveControlsGate.hpp"
+#include "scenes/level/HudFeedback.hpp"
 #include "platform/Ui.hpp"
 
 namespace game {
@@ -26,6 +27,10 @@ const glm::vec4 red{0.78f, 0.22f, 0.16f, 1};
 constexpr float hudMargin = 16;
 constexpr float hudColumn = 190;
 constexpr float cardWidth = 440;
+// A 50 dp top banner is at most about 104 canvas units tall (at 4:3): the progress bar and
+// the lost-log notice sit below it.
+constexpr float progressTop = 112;
+constexpr float progressTrack = 300;
 
 GameObject* rect(Engine& e, const std::string& name, GameObject* parent, glm::vec2 pos, glm::vec2 size,
                  glm::vec2 anchor) {
@@ -121,10 +126,43 @@ GameObject* buildHud(Engine& e) {
     auto* placement = hud->addComponent<DialogPlacement>();
     hud->addComponent<DriveControlsGate>()->menu = menu;
 
-    // Left column: time, then chances.
+    auto* feedback = hud->addComponent<HudFeedback>();
+    feedback->menu = menu;
+
+    // Left column: time, chances (with a red frame behind them that flashes when a log is
+    // lost), speed.
     menu->TimeBarTxt = chip(e, hud, "TimeBar", "TIME", hudMargin, "TimeBarTxt");
+    feedback->timePanel = menu->TimeBarTxt->gameObject().parent()->getComponent<Image>();
+    GameObject* flash = rect(e, "ChancesFlash", hud, {hudMargin - 6, hudMargin + 70}, {hudColumn + 12, 80}, {0, 0});
+    Image* flashImage = panel(flash, {0.95f, 0.16f, 0.12f, 0}, 20);
+    flashImage->raycastTarget = false;
+    feedback->chancesFlash = flashImage;
     menu->ChancesBarTxt = chip(e, hud, "ChancesBar", "CHANCES", hudMargin + 76, "ChancesBarTxt");
     menu->ChancesBarTxt->text = "3";
+    feedback->speedText = chip(e, hud, "SpeedBar", "KM/H", hudMargin + 152, "SpeedTxt");
+
+    // Top middle, under where a top banner sits: how far along the road the truck is, and
+    // below it the notice of a lost log.
+    GameObject* progress = rect(e, "Progress", hud, {0, progressTop}, {progressTrack + 56, 30}, {0.5f, 0});
+    panel(progress, chipColor, 15);
+    GameObject* track = rect(e, "Track", progress, {-8, 0}, {progressTrack, 10}, {0.5f, 0.5f});
+    panel(track, {0, 0, 0, 0.45f}, 5);
+    GameObject* fill = rect(e, "Fill", track, {0, 0}, {0, 10}, {0, 0.5f});
+    panel(fill, green, 5);
+    GameObject* marker = rect(e, "Marker", track, {0, 0}, {18, 18}, {0, 0.5f});
+    marker->getComponent<RectTransform>()->pivot = {0.5f, 0.5f};
+    panel(marker, amber, 5);
+    for (int i = 0; i < 4; ++i) // a chequered flag at the finish end
+        panel(rect(e, "Flag", progress, {-10.0f - float(i % 2) * 9, 6.0f + float(i / 2) * 9}, {9, 9}, {1, 0}),
+              (i == 0 || i == 3) ? cream : glm::vec4{0.1f, 0.1f, 0.1f, 1}, 0);
+    feedback->progressFill = fill->getComponent<RectTransform>();
+    feedback->progressMarker = marker->getComponent<RectTransform>();
+    feedback->progressWidth = progressTrack;
+    GameObject* notice = rect(e, "LogLostNotice", hud, {0, progressTop + 42}, {280, 56}, {0.5f, 0});
+    notice->setActive(false);
+    panel(notice, {0.78f, 0.14f, 0.10f, 0.92f}, 16);
+    label(e, notice, "LOG LOST!", 30, cream);
+    feedback->notice = notice;
 
     // Right column: pause, and below it the steering mode (buttons, the truck's wheel, or
     // tilt; each press moves to the next).
@@ -153,11 +191,14 @@ GameObject* buildHud(Engine& e) {
     GameObject* paused = card->parent();
 
     card = dialog(e, hud, *placement, "SuccessDialog", "LEVEL COMPLETE", "The timber is in the yard.", green, 416);
+    feedback->coinsText = textOn(rect(e, "CoinsEarned", card, {0, 148}, {cardWidth - 40, 52}, {0.5f, 0}), "", 40, amber);
+    feedback->balanceText = textOn(rect(e, "Balance", card, {0, 200}, {cardWidth - 40, 34}, {0.5f, 0}), "", 24, cream);
     cardButtons(e, card, menu, green, "NextButton", "NEXT", "Next",
                 {{"RestartButton", "REPLAY", "Restart"}, {"MenuButton", "MENU", "Menu"}});
     GameObject* success = card->parent();
 
-    card = dialog(e, hud, *placement, "FailedDialog", "LEVEL FAILED", "The load did not make it this time.", red, 320);
+    card = dialog(e, hud, *placement, "FailedDialog", "LEVEL FAILED", HudFeedback::failureText(""), red, 320);
+    feedback->failureLine = card->findChild("Line")->getComponent<Text>();
     cardButtons(e, card, menu, amber, "RestartButton", "TRY AGAIN", "Restart", {{"MenuButton", "MENU", "Menu"}});
     GameObject* failed = card->parent();
 

@@ -10,6 +10,7 @@
 #include "platform/Log.hpp"
 #include "platform/MeshBuilder.hpp"
 #include "platform/Meshes.hpp"
+#include "scenes/content/Palette.hpp"
 #include "scenes/content/PropMeshes.hpp"
 #include "scenes/content/VehicleMeshes.hpp"
 #include "platform/Navigation.hpp"
@@ -325,6 +326,7 @@ void LevelScenery::buildObstacles() {
         if (o.kind == 4) {
             const content::TruckParts parts = content::truck(2);
             Mesh body = parts.body;
+            body.append(parts.tailLights, glm::mat4(1.0f), content::colors::red);
             for (const glm::vec3& wp : parts.wheelPositions)
                 body.append(parts.wheel, glm::translate(glm::mat4(1.0f), wp));
             addRenderer(w, mesh::share(std::move(body)), vertexColored());
