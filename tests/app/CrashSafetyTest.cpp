@@ -161,7 +161,11 @@ TEST(CrashSafety, KilledAtEverySaveStepOfAFinishedLevelTheRewardAndUnlockStayTog
     auto play = [&](std::vector<std::string> strace) {
         std::filesystem::remove_all(data);
         dir.write("data/prefs.json", before);
-        strace.insert(strace.begin(), "strace");
+        // A traced process cannot stop itself to look for leaks: a sanitizer build keeps its
+        // other checks and drops only the exit-time leak scan.
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        const std::string noLeakScan = std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":detect_leaks=0";
+        strace.insert(strace.begin(), {"env", noLeakScan, "strace"});
         for (const char* a : {"-f", "-qq", TH_BINARY, "--headless", "--start-scene", "game", "--script"}) strace.push_back(a);
         for (const std::string& a : {script, std::string("--data-dir"), data}) strace.push_back(a);
         return runProgram(strace);
