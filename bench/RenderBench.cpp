@@ -13,6 +13,7 @@
 #include "scenes/content/PropMeshes.hpp"
 #include "scenes/content/VehicleMeshes.hpp"
 #include "platform/Rendering.hpp"
+#include "platform/TerrainRenderer.hpp"
 #include "platform/Ui.hpp"
 
 #include <GLES3/gl3.h>
@@ -109,8 +110,9 @@ void buildLevel(Bench& b) {
     for (auto& s : b.road) s.position.y = field.heightAt(s.position.x, s.position.z) + 0.3f;
     m::flattenUnderRoad(field, {0, 0, 0}, b.road, 6.0f, 10.0f, 0.1f);
 
-    GameObject* terrain = e.createObject("Terrain");
-    for (auto& chunk : m::terrainChunks(field)) place(e, "TerrainChunk", m::share(std::move(chunk)), {0, 0, 0}, 0, terrain, false);
+    auto* terrain = e.createObject("Terrain")->addComponent<TerrainRenderer>();
+    terrain->field = std::make_shared<m::Heightfield>(field);
+    terrain->castShadows = false;
     GameObject* roadObject = e.createObject("Road");
     for (auto& piece : m::roadPieces(b.road)) place(e, "RoadPiece", m::share(std::move(piece)), {0, 0, 0}, 0, roadObject, false);
 

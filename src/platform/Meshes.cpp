@@ -213,16 +213,6 @@ Mesh terrain(const Heightfield& f, const TerrainColoring& coloring) {
     return terrainCells(f, coloring, 0, f.cols - 1, 0, f.rows - 1);
 }
 
-std::vector<Mesh> terrainChunks(const Heightfield& f, int chunkCells, const TerrainColoring& coloring) {
-    std::vector<Mesh> out;
-    if (f.cols < 2 || f.rows < 2) return out;
-    chunkCells = std::max(chunkCells, 1);
-    for (int r = 0; r < f.rows - 1; r += chunkCells)
-        for (int c = 0; c < f.cols - 1; c += chunkCells)
-            out.push_back(terrainCells(f, coloring, c, std::min(c + chunkCells, f.cols - 1), r,
-                                       std::min(r + chunkCells, f.rows - 1)));
-    return out;
-}
 
 // ---- roads ----
 
@@ -339,7 +329,7 @@ Mesh roadStretch(const std::vector<RoadSample>& s, const RoadStyle& st, float d0
         strip(b, s, d0, d1, e - lw, e + lw, lift, 0, 0, step, st.paintColor);
     }
     const float period = std::max(st.dashLength + st.gapLength, 0.1f), total = s.back().distance;
-    for (float d = st.gapLength * 0.5f; d < total; d += period)
+    for (float d = st.gapLength * 0.5f; st.dashes && d < total; d += period)
         if (d >= d0 && d < d1) strip(b, s, d, std::min(d + st.dashLength, total), -lw, lw, lift, 0, 0, step, st.paintColor);
     return b.done();
 }

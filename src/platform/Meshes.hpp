@@ -82,11 +82,6 @@ using TerrainColoring = std::function<glm::vec4(glm::vec3 position, glm::vec3 no
 // Grass on flat ground, dirt on slopes, rock on steep faces, with a little variation.
 glm::vec4 defaultTerrainColor(glm::vec3 position, glm::vec3 normal);
 Mesh terrain(const Heightfield& field, const TerrainColoring& coloring = defaultTerrainColor);
-// The same terrain cut into square pieces of chunkCells cells, all in the field's frame (put
-// every piece on the terrain object): the renderer skips the pieces out of view, so a big
-// terrain costs only what the camera sees.
-std::vector<Mesh> terrainChunks(const Heightfield& field, int chunkCells = 24,
-                                const TerrainColoring& coloring = defaultTerrainColor);
 
 // ---- roads ----
 // A point on a road's centre line.
@@ -108,6 +103,7 @@ struct RoadStyle {
     float lineWidth = 0.15f;   // centre-line paint
     float dashLength = 3.0f;   // centre line: painted metres, then gap metres
     float gapLength = 4.0f;
+    bool dashes = true;        // the dashed centre line (a far stand-in can leave it out)
     float edgeLineInset = 0.3f; // solid edge lines this far inside the asphalt edge; < 0 = none
     float spacing = 2.0f;      // metres between cross sections
     glm::vec4 asphaltColor = colors::asphalt;
@@ -119,7 +115,7 @@ Mesh road(const std::vector<RoadSample>& samples, const RoadStyle& style = {});
 inline Mesh road(const std::vector<glm::vec3>& points, const RoadStyle& style = {}) {
     return road(sampleSpline(points, style.spacing), style);
 }
-// The same ribbon in stretches of about pieceLength metres (for culling, as terrainChunks).
+// The same ribbon in stretches of about pieceLength metres (for culling and far stand-ins).
 std::vector<Mesh> roadPieces(const std::vector<RoadSample>& samples, const RoadStyle& style = {},
                              float pieceLength = 100.0f);
 // Brings the terrain to the road: within halfWidth of the centre line the ground sits

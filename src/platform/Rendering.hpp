@@ -43,6 +43,8 @@ struct Material {
 };
 using MaterialRef = std::shared_ptr<Material>;
 
+class TerrainRenderer;
+
 class MeshRenderer : public Component {
 public:
     MeshRenderer();
@@ -53,6 +55,8 @@ public:
     // The main material; replacing it takes effect at the next frame.
     const MaterialRef& material() const { return material_; }
     void setMaterial(MaterialRef m) { material_ = std::move(m); }
+    // A heightfield drawn by distance instead of a mesh (see TerrainRenderer).
+    virtual const TerrainRenderer* terrain() const { return nullptr; }
     // Every live renderer of the current engine (the renderer filters by activity).
     static const std::vector<MeshRenderer*>& all();
 

@@ -31,6 +31,26 @@ Framebuffer makeFramebuffer() {
     return Framebuffer(id);
 }
 
+void pointVertexAttributes(GLsizei stride, std::size_t position, std::size_t normal, std::size_t color, long uv) {
+    auto at = [](std::size_t offset) { return reinterpret_cast<const void*>(offset); };
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, at(position));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_INT_2_10_10_10_REV, GL_TRUE, stride, at(normal));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(color));
+    if (uv >= 0) {
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, at(std::size_t(uv)));
+    } else {
+        glDisableVertexAttribArray(3);
+    }
+    for (GLuint k = 0; k < 4; ++k) {
+        glEnableVertexAttribArray(4 + k);
+        glVertexAttribDivisor(4 + k, 1);
+    }
+}
+
 namespace {
 
 std::string infoLog(GLuint id, bool program) {

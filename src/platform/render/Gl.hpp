@@ -3,6 +3,7 @@
 // includes this.
 #include <GLES3/gl3.h>
 
+#include <cstddef>
 #include <string>
 #include <utility>
 
@@ -52,6 +53,11 @@ Buffer makeBuffer();
 VertexArray makeVertexArray();
 Texture makeTexture();
 Framebuffer makeFramebuffer();
+
+// Points the bound vertex array's attributes into the bound array buffer: 0 position
+// (3 floats), 1 normal (packed 10:10:10:2), 2 colour (4 bytes), 3 uv (2 floats; offset < 0:
+// none, the shader reads 0), and readies 4-7 for one world matrix per instance.
+void pointVertexAttributes(GLsizei stride, std::size_t position, std::size_t normal, std::size_t color, long uv);
 
 // Compiles and links "#version 300 es" + defines + the sources; an empty program and the
 // compiler's log in `error` on failure. Attribute locations are fixed by the sources.

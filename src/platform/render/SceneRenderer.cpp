@@ -2,6 +2,7 @@
 
 #include "platform/Engine.hpp"
 #include "platform/GameObject.hpp"
+#include "platform/render/MeshUpload.hpp"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -12,8 +13,9 @@
 namespace platform {
 namespace {
 
-// Lighting and fog are worked out per vertex: the meshes are flat-shaded, so a face's
-// light is the same at all its corners, and the fragment stage stays one shadow lookup
+// Light is worked out per vertex and taken flat from each face's last vertex: the meshes
+// are flat-shaded, so a face's light is the same all over it, and faces can share their other
+// corners. Fog follows the distance smoothly. The fragment stage is one shadow lookup
 // (cheap on software rasterisers).
 const char* litVertex = R"(
 layout(location = 0) in vec3 aPos;
@@ -32,17 +34,17 @@ uniform vec3 uSunColor;
 uniform vec3 uAmbient;
 uniform vec3 uCameraPos;
 uniform vec2 uFog;
-uniform vec3 uFogColor;
 uniform float uUnlit;
 uniform float uShininess;
 uniform float uShadowOffset; // metres along the normal where the shadow map is looked up
-out vec4 vBase;   // ambient light, already fogged; alpha
-out vec3 vSun;    // what the sun adds where it is not shadowed, already fogged
-out vec3 vShadow;
-out float vShadowWeight; // how far the shadow lookup counts: not at all where the sun grazes
+flat out vec4 vBase;  // ambient light; alpha
+flat out vec3 vSun;   // what the sun adds where it is not shadowed
+out float vFog;
+out vec3 vShadow;     // in the shadow map, at the surface
+flat out vec3 vShadowLift;    // added to vShadow: the face's lift off itself
+flat out float vShadowWeight; // how far the shadow lookup counts: not at all where the sun grazes
 #ifdef TEXTURED
 out vec2 vUv;
-out float vFog;
 #endif
 void main() {
     mat4 m = mat4(aM0, aM1, aM2, aM3);
@@ -59,26 +61,20 @@ void main() {
         vec3 h = normalize(uSunDir + toEye / max(dist, 1e-4));
         specular = pow(max(dot(n, h), 0.0), uShininess) * 0.35;
     }
-    float fog = clamp((dist - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
-#ifdef TEXTURED
-    // The texture multiplies the light, so fog is added after it in the fragment stage.
     vBase = vec4(albedo.rgb * mix(uAmbient, vec3(1.0), uUnlit), albedo.a);
     vSun = (albedo.rgb * ndl + vec3(specular)) * uSunColor * (1.0 - uUnlit);
+    vFog = clamp((dist - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
+#ifdef TEXTURED
     vUv = aUv;
-    vFog = fog;
-#else
-    vBase = vec4(mix(albedo.rgb * mix(uAmbient, vec3(1.0), uUnlit), uFogColor, fog), albedo.a);
-    vSun = (albedo.rgb * ndl + vec3(specular)) * uSunColor * (1.0 - uUnlit) * (1.0 - fog);
 #endif
     // Looked up off the surface by one shadow texel, and up to three and a half where the
     // sun grazes it: a face never shadows itself in stripes (acne), whatever its slope.
     float grazing = sqrt(max(1.0 - ndl * ndl, 0.0));
-    vec3 lifted = world.xyz + n * uShadowOffset * (1.0 + 2.5 * grazing);
-    vShadow = (uShadowMatrix * vec4(lifted, 1.0)).xyz;
+    vShadow = (uShadowMatrix * world).xyz;
+    vShadowLift = mat3(uShadowMatrix) * (n * uShadowOffset * (1.0 + 2.5 * grazing));
     // A face the sun only grazes gets a tenth of its light or less: whether it is shadowed
     // then barely shows, but the map cannot tell at that slope and would draw saw teeth.
     vShadowWeight = smoothstep(0.04, 0.2, ndl);
-    vShadow.z = min(vShadow.z, 1.0);
     gl_Position = uViewProj * world;
 }
 )";
@@ -92,23 +88,27 @@ uniform vec3 uFogColor;
 #ifdef TEXTURED
 uniform sampler2D uTexture;
 in vec2 vUv;
-in float vFog;
 #endif
-in vec4 vBase;
-in vec3 vSun;
+flat in vec4 vBase;
+flat in vec3 vSun;
+in float vFog;
 in vec3 vShadow;
-in float vShadowWeight;
+flat in vec3 vShadowLift;
+flat in float vShadowWeight;
 out vec4 fragColor;
 void main() {
     float lit = 1.0;
+    if (uShadowOn > 0.5) {
+        vec3 at = vShadow + vShadowLift;
+        at.z = min(at.z, 1.0);
+        lit = mix(1.0, texture(uShadowMap, at), vShadowWeight);
+    }
+    vec3 c = vBase.rgb + vSun * lit;
 #ifdef TEXTURED
     vec4 t = texture(uTexture, vUv);
-    if (uShadowOn > 0.5) lit = mix(1.0, texture(uShadowMap, vShadow), vShadowWeight);
-    vec3 c = (vBase.rgb + vSun * lit) * t.rgb;
-    fragColor = vec4(mix(c, uFogColor, vFog), vBase.a * t.a);
+    fragColor = vec4(mix(c * t.rgb, uFogColor, vFog), vBase.a * t.a);
 #else
-    if (uShadowOn > 0.5) lit = mix(1.0, texture(uShadowMap, vShadow), vShadowWeight);
-    fragColor = vec4(vBase.rgb + vSun * lit, vBase.a);
+    fragColor = vec4(mix(c, uFogColor, vFog), vBase.a);
 #endif
 }
 )";
@@ -153,15 +153,6 @@ void main() {
     fragColor = vec4(c, 1.0);
 }
 )";
-
-struct Vertex {
-    glm::vec3 position;
-    glm::vec3 normal;
-    std::uint8_t color[4];
-    glm::vec2 uv;
-};
-
-std::uint8_t toByte(float v) { return std::uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
 // Planes (a, b, c, d) with the inside where a*x + b*y + c*z + d >= 0.
 std::array<glm::vec4, 6> frustumPlanes(const glm::mat4& m) {
@@ -260,106 +251,83 @@ SceneRenderer::GpuMesh* SceneRenderer::upload(const MeshRef& mesh) {
     GpuMesh& g = it->second;
     // Same address, different mesh: the old one died and a new one took its place.
     if (!fresh && g.source.lock() != mesh) g.version = 0;
-    if (g.vao && g.version == mesh->version) return &g;
+    if (g.vertices && g.version == mesh->version) return &g;
     g.source = mesh;
     g.version = mesh->version;
-    const Mesh& m = *mesh;
-    std::vector<Vertex> verts(m.positions.size());
-    glm::vec3 lo(1e30f), hi(-1e30f);
-    for (std::size_t i = 0; i < verts.size(); ++i) {
-        Vertex& v = verts[i];
-        v.position = m.positions[i];
-        v.normal = i < m.normals.size() ? m.normals[i] : glm::vec3(0, 1, 0);
-        const glm::vec4 c = i < m.colors.size() ? m.colors[i] : glm::vec4(1.0f);
-        for (int k = 0; k < 4; ++k) v.color[k] = toByte(c[k]);
-        v.uv = i < m.uvs.size() ? m.uvs[i] : glm::vec2(0.0f);
-        lo = glm::min(lo, v.position);
-        hi = glm::max(hi, v.position);
-    }
-    if (verts.empty()) lo = hi = glm::vec3(0.0f);
-    g.center = (lo + hi) * 0.5f;
-    g.extent = (hi - lo) * 0.5f;
+    const MeshUpload u = prepareUpload(*mesh);
+    g.center = u.center;
+    g.extent = u.extent;
     g.radius = glm::length(g.extent);
-    if (!g.vao) {
-        g.vao = gl::makeVertexArray();
+    if (!g.vertices) {
         g.vertices = gl::makeBuffer();
         g.indices = gl::makeBuffer();
     }
-    glBindVertexArray(g.vao.get());
+    glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, g.vertices.get());
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(Vertex)), verts.data(), GL_STATIC_DRAW);
-    const auto stride = GLsizei(sizeof(Vertex));
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, normal)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(Vertex, color)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, uv)));
-    for (GLuint k = 0; k < 4; ++k) {
-        glEnableVertexAttribArray(4 + k);
-        glVertexAttribDivisor(4 + k, 1);
-    }
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(u.vertices.size()), u.vertices.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.indices.get());
-    // Only indices that name a vertex are kept: a bad index would read outside the buffer.
-    const std::size_t n = m.indices.size() - m.indices.size() % 3;
-    std::vector<std::uint32_t> idx(m.indices.begin(), m.indices.begin() + std::ptrdiff_t(n));
-    for (auto& i : idx)
-        if (i >= verts.size()) i = 0;
-    cutIntoPieces(g, m, idx);
-    if (verts.size() <= 65535) {
-        std::vector<std::uint16_t> small(idx.begin(), idx.end());
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(small.size() * 2), small.data(), GL_STATIC_DRAW);
-        g.indexType = GL_UNSIGNED_SHORT;
-    } else {
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * 4), idx.data(), GL_STATIC_DRAW);
-        g.indexType = GL_UNSIGNED_INT;
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(u.indices.size() * 2), u.indices.data(), GL_STATIC_DRAW);
+    g.pieces.clear();
+    const auto size = GLsizei(u.vertexSize());
+    for (const MeshUpload::Piece& p : u.pieces) {
+        GpuMesh::Piece& piece = g.pieces.emplace_back();
+        piece.vao = gl::makeVertexArray();
+        glBindVertexArray(piece.vao.get());
+        glBindBuffer(GL_ARRAY_BUFFER, g.vertices.get());
+        const std::size_t base = std::size_t(p.firstVertex) * std::size_t(size);
+        gl::pointVertexAttributes(size, base + offsetof(GpuVertex, position), base + offsetof(GpuVertex, normal),
+                                  base + offsetof(GpuVertex, color),
+                                  u.textured ? long(base + offsetof(TexturedGpuVertex, uv)) : -1);
+        piece.draw = {piece.vao.get(), g.indices.get(), GL_UNSIGNED_SHORT, std::size_t(p.firstIndex) * 2,
+                      GLsizei(p.indexCount), g.radius};
+        piece.center = p.center;
+        piece.extent = p.extent;
     }
-    g.indexCount = GLsizei(verts.empty() ? 0 : n);
     glBindVertexArray(0);
     return &g;
 }
 
-void SceneRenderer::cutIntoPieces(GpuMesh& g, const Mesh& m, std::vector<std::uint32_t>& idx) {
-    g.pieces.clear();
-    const std::size_t tris = idx.size() / 3;
-    const glm::vec3 lo = g.center - g.extent, size = g.extent * 2.0f;
-    if (tris < pieceTriangles * 4 || size.x <= 0 || size.z <= 0) return;
-    const int side = std::clamp(int(std::sqrt(double(tris) / double(pieceTriangles))), 2, 16);
-    auto cellOf = [&](std::size_t t) {
-        const glm::vec3 c = (m.positions[idx[t * 3]] + m.positions[idx[t * 3 + 1]] + m.positions[idx[t * 3 + 2]]) / 3.0f;
-        const int cx = std::clamp(int((c.x - lo.x) / size.x * float(side)), 0, side - 1);
-        const int cz = std::clamp(int((c.z - lo.z) / size.z * float(side)), 0, side - 1);
-        return cz * side + cx;
-    };
-    // Counting sort of the triangles by square, keeping their order within a square.
-    std::vector<int> cell(tris);
-    std::vector<std::size_t> start(std::size_t(side * side) + 1, 0);
-    for (std::size_t t = 0; t < tris; ++t) ++start[std::size_t(cell[t] = cellOf(t)) + 1];
-    for (std::size_t c = 1; c < start.size(); ++c) start[c] += start[c - 1];
-    std::vector<std::uint32_t> sorted(idx.size());
-    std::vector<std::size_t> next(start.begin(), start.end() - 1);
-    for (std::size_t t = 0; t < tris; ++t) {
-        const std::size_t at = next[std::size_t(cell[t])]++ * 3;
-        for (int k = 0; k < 3; ++k) sorted[at + std::size_t(k)] = idx[t * 3 + std::size_t(k)];
-    }
-    idx.swap(sorted);
-    for (std::size_t c = 0; c + 1 < start.size(); ++c) {
-        if (start[c + 1] == start[c]) continue;
-        glm::vec3 plo(1e30f), phi(-1e30f);
-        for (std::size_t i = start[c] * 3; i < start[c + 1] * 3; ++i) {
-            plo = glm::min(plo, m.positions[idx[i]]);
-            phi = glm::max(phi, m.positions[idx[i]]);
-        }
-        g.pieces.push_back({GLsizei(start[c] * 3), GLsizei((start[c + 1] - start[c]) * 3), (plo + phi) * 0.5f,
-                            (phi - plo) * 0.5f});
-    }
+GpuTerrain& SceneRenderer::terrainFor(const TerrainRenderer& r) {
+    auto it = terrains_.find(r.field.get());
+    // Same address, different field: the old one died and a new one took its place.
+    if (it != terrains_.end() && !it->second.sameField(r.field)) it = terrains_.erase(it);
+    if (it == terrains_.end() || it->first != r.field.get()) it = terrains_.try_emplace(r.field.get(), r).first;
+    return it->second;
 }
 
 void SceneRenderer::releaseUnused() {
     for (auto it = meshes_.begin(); it != meshes_.end();)
         it = it->second.source.expired() ? meshes_.erase(it) : std::next(it);
+    for (auto it = terrains_.begin(); it != terrains_.end();)
+        it = it->second.expired() ? terrains_.erase(it) : std::next(it);
+}
+
+namespace {
+// Wholly in the fog is as good as out of view.
+bool beforeFog(glm::vec3 eye, glm::vec3 center, glm::vec3 extent, float fogEnd) {
+    return glm::length(glm::max(glm::abs(eye - center) - extent, glm::vec3(0.0f))) < fogEnd;
+}
+} // namespace
+
+bool SceneRenderer::addTerrain(const TerrainRenderer& r, const glm::mat4& world, const Planes& view,
+                               const Planes& light, bool shadows, glm::vec3 eye, float fogEnd, const Item& base) {
+    if (!r.field || r.field->cols < 2 || r.field->rows < 2) return false;
+    GpuTerrain& t = terrainFor(r);
+    t.chooseDetail(r, world, eye);
+    bool any = false;
+    auto into = [&](std::vector<Item>& out) {
+        return [&](const DrawRange& d) {
+            Item item = base;
+            item.draw = &d;
+            out.push_back(item);
+            any = true;
+        };
+    };
+    t.squares(world, [&](glm::vec3 c, glm::vec3 e) { return beforeFog(eye, c, e, fogEnd) && boxVisible(view, c, e); },
+              into(viewItems_));
+    if (shadows && r.castShadows)
+        t.squares(world, [&](glm::vec3 c, glm::vec3 e) { return boxVisible(light, c, e); }, into(shadowItems_));
+    return any;
 }
 
 void SceneRenderer::collect(const Planes& view, const Planes& light, bool shadows, glm::vec3 eye, float fogEnd) {
@@ -368,16 +336,23 @@ void SceneRenderer::collect(const Planes& view, const Planes& light, bool shadow
     shadowItems_.clear();
     Engine* engine = &Engine::current();
     for (MeshRenderer* r : MeshRenderer::all()) {
-        if (!r->mesh || r->mesh->positions.empty() || &r->gameObject().engine() != engine) continue;
+        if (&r->gameObject().engine() != engine) continue;
         if (!r->isActiveAndEnabled() || r->gameObject().destroyMarked()) continue;
+        const Material* mat = r->material() ? r->material().get() : nullptr;
+        const Item base{nullptr, mat, std::uint32_t(matrices_.size()), r->castShadows, r->receiveShadows};
+        if (const TerrainRenderer* t = r->terrain()) {
+            const glm::mat4 world = r->transform().worldMatrix();
+            if (addTerrain(*t, world, view, light, shadows, eye, fogEnd, base)) matrices_.push_back(world);
+            continue;
+        }
+        if (!r->mesh || r->mesh->positions.empty()) continue;
         GpuMesh* g = upload(r->mesh);
-        if (g->indexCount == 0) continue;
+        if (g->pieces.empty()) continue;
         const glm::mat4 world = r->transform().worldMatrix();
         const glm::vec3 center(world * glm::vec4(g->center, 1.0f));
         const glm::mat3 m3(world);
         const glm::vec3 extent = glm::abs(m3[0]) * g->extent.x + glm::abs(m3[1]) * g->extent.y +
                                  glm::abs(m3[2]) * g->extent.z;
-        // Wholly in the fog is as good as out of view.
         const float away = glm::length(glm::max(glm::abs(eye - center) - extent, glm::vec3(0.0f)));
         const bool seen = away < fogEnd && boxVisible(view, center, extent);
         const bool casts = shadows && r->castShadows && boxVisible(light, center, extent);
@@ -386,10 +361,8 @@ void SceneRenderer::collect(const Planes& view, const Planes& light, bool shadow
         GpuMesh* shown = g;
         if (mesh.farMesh && mesh.farDistance > 0 && away > mesh.farDistance && !mesh.farMesh->positions.empty()) {
             GpuMesh* far = upload(mesh.farMesh);
-            if (far->indexCount > 0) shown = far;
+            if (!far->pieces.empty()) shown = far;
         }
-        const Material* mat = r->material() ? r->material().get() : nullptr;
-        const Item base{nullptr, mat, std::uint32_t(matrices_.size()), r->castShadows, r->receiveShadows, -1};
         bool any = false;
         if (seen) addItems(shown, world, view, eye, fogEnd, base, viewItems_, any);
         if (casts) addItems(g, world, light, eye, 1e30f, base, shadowItems_, any);
@@ -400,19 +373,18 @@ void SceneRenderer::collect(const Planes& view, const Planes& light, bool shadow
 void SceneRenderer::addItems(GpuMesh* mesh, const glm::mat4& world, const Planes& planes, glm::vec3 eye,
                              float fogEnd, const Item& base, std::vector<Item>& out, bool& any) {
     Item item = base;
-    item.mesh = mesh;
-    if (mesh->pieces.empty()) {
+    if (mesh->pieces.size() == 1) {
+        item.draw = &mesh->pieces[0].draw;
         out.push_back(item);
         any = true;
         return;
     }
     const glm::mat3 m3(world);
-    for (std::size_t i = 0; i < mesh->pieces.size(); ++i) {
-        const auto& p = mesh->pieces[i];
+    for (const GpuMesh::Piece& p : mesh->pieces) {
         const glm::vec3 c(world * glm::vec4(p.center, 1.0f));
         const glm::vec3 e = glm::abs(m3[0]) * p.extent.x + glm::abs(m3[1]) * p.extent.y + glm::abs(m3[2]) * p.extent.z;
-        if (glm::length(glm::max(glm::abs(eye - c) - e, glm::vec3(0.0f))) >= fogEnd || !boxVisible(planes, c, e)) continue;
-        item.piece = int(i);
+        if (!beforeFog(eye, c, e, fogEnd) || !boxVisible(planes, c, e)) continue;
+        item.draw = &p.draw;
         out.push_back(item);
         any = true;
     }
@@ -429,17 +401,17 @@ void SceneRenderer::buildGroups(std::vector<Item>& items, std::vector<Group>& ou
     auto key = [forShadow](const Item& i) {
         const Material& m = *i.material;
         if (forShadow)
-            return std::make_tuple(false, TextureId(0), i.mesh->radius, i.mesh, i.piece, 0.f, 0.f, 0.f, 0.f, false, 0.f, false);
-        return std::make_tuple(m.color.a < 0.999f, m.texture, i.mesh->radius, i.mesh, i.piece, m.color.r, m.color.g,
-                               m.color.b, m.color.a, m.unlit, m.shininess, i.receiveShadows);
+            return std::make_tuple(false, TextureId(0), i.draw->radius, i.draw, 0.f, 0.f, 0.f, 0.f, false, 0.f, false);
+        return std::make_tuple(m.color.a < 0.999f, m.texture, i.draw->radius, i.draw, m.color.r, m.color.g, m.color.b,
+                               m.color.a, m.unlit, m.shininess, i.receiveShadows);
     };
     std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) { return key(a) < key(b); });
     out.clear();
     for (std::size_t i = 0; i < items.size();) {
         std::size_t j = i + 1;
         while (j < items.size() && key(items[j]) == key(items[i])) ++j;
-        Group g{items[i].mesh, items[i].material, std::uint32_t(instances_.size()), std::uint32_t(j - i),
-                items[i].receiveShadows, items[i].piece};
+        Group g{items[i].draw, items[i].material, std::uint32_t(instances_.size()), std::uint32_t(j - i),
+                items[i].receiveShadows};
         for (std::size_t k = i; k < j; ++k) instances_.push_back(matrices_[items[k].matrix]);
         out.push_back(g);
         i = j;
@@ -459,21 +431,17 @@ void SceneRenderer::uploadInstances() {
 }
 
 void SceneRenderer::drawGroup(const Group& g, RenderCounters& counters) {
-    glBindVertexArray(g.mesh->vao.get());
+    const DrawRange& d = *g.draw;
+    glBindVertexArray(d.vao);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, d.elements);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.get());
     const std::size_t base = std::size_t(g.first) * sizeof(glm::mat4);
     for (GLuint k = 0; k < 4; ++k)
         glVertexAttribPointer(4 + k, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
                               reinterpret_cast<void*>(base + k * sizeof(glm::vec4)));
-    GLsizei first = 0, count = g.mesh->indexCount;
-    if (g.piece >= 0) {
-        first = g.mesh->pieces[std::size_t(g.piece)].first;
-        count = g.mesh->pieces[std::size_t(g.piece)].count;
-    }
-    const std::size_t offset = std::size_t(first) * (g.mesh->indexType == GL_UNSIGNED_SHORT ? 2 : 4);
-    glDrawElementsInstanced(GL_TRIANGLES, count, g.mesh->indexType, reinterpret_cast<void*>(offset), GLsizei(g.count));
+    glDrawElementsInstanced(GL_TRIANGLES, d.count, d.indexType, reinterpret_cast<void*>(d.offset), GLsizei(g.count));
     ++counters.drawCalls;
-    counters.triangles += long(count / 3) * long(g.count);
+    counters.triangles += long(d.count / 3) * long(g.count);
 }
 
 void SceneRenderer::shadowPass(const glm::mat4& lightViewProj, RenderCounters& counters) {

@@ -6,6 +6,7 @@
 #include "platform/Display.hpp"
 #include "platform/Rendering.hpp"
 #include "platform/render/Gl.hpp"
+#include "platform/render/GpuTerrain.hpp"
 #include "platform/render/TextureCache.hpp"
 
 #include <glm/glm.hpp>
@@ -33,35 +34,30 @@ private:
     struct GpuMesh {
         std::weak_ptr<Mesh> source;
         std::uint32_t version = 0;
-        gl::VertexArray vao;
         gl::Buffer vertices, indices;
-        GLsizei indexCount = 0;
-        GLenum indexType = GL_UNSIGNED_INT;
         glm::vec3 center{0.0f}, extent{0.0f}; // local bounds
         float radius = 0.0f;
-        // Big meshes (terrain, long roads) are cut into squares of the ground plan at upload,
-        // each its own index range and bounds, so culling skips what the camera cannot see.
+        // Each piece indexes its own run of vertices with 16-bit indices; the pieces of a
+        // big mesh are squares of its ground plan, culled one by one.
         struct Piece {
-            GLsizei first, count; // in indices
+            gl::VertexArray vao;
+            DrawRange draw;
             glm::vec3 center, extent;
         };
-        std::vector<Piece> pieces; // empty: drawn whole
+        std::vector<Piece> pieces;
     };
     struct Item {
-        GpuMesh* mesh;
+        const DrawRange* draw;
         const Material* material;
         std::uint32_t matrix;       // index into matrices_
         bool castShadows, receiveShadows;
-        int piece;                  // -1 = the whole mesh
     };
     struct Group {
-        GpuMesh* mesh;
+        const DrawRange* draw;
         const Material* material;
         std::uint32_t first, count; // instances in the instance buffer
         bool receiveShadows;
-        int piece;
     };
-    static constexpr std::size_t pieceTriangles = 4096; // meshes above 4x this get cut
     struct LitProgram {
         gl::Program program;
         GLint viewProj, shadowMatrix, color, sunDir, sunColor, ambient, cameraPos, fog, fogColor, unlit,
@@ -70,9 +66,11 @@ private:
     using Planes = std::array<glm::vec4, 6>;
 
     GpuMesh* upload(const MeshRef& mesh);
-    static void cutIntoPieces(GpuMesh& g, const Mesh& m, std::vector<std::uint32_t>& indices);
+    GpuTerrain& terrainFor(const TerrainRenderer& renderer);
     void addItems(GpuMesh* mesh, const glm::mat4& world, const Planes& planes, glm::vec3 eye, float fogEnd,
                   const Item& base, std::vector<Item>& out, bool& any);
+    bool addTerrain(const TerrainRenderer& r, const glm::mat4& world, const Planes& view, const Planes& light,
+                    bool shadows, glm::vec3 eye, float fogEnd, const Item& base);
     void collect(const Planes& view, const Planes& light, bool shadows, glm::vec3 eye, float fogEnd);
     void buildGroups(std::vector<Item>& items, std::vector<Group>& out, bool forShadow);
     void uploadInstances();
@@ -85,6 +83,7 @@ private:
     bool initShadowMap();
 
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
+    std::unordered_map<const meshes::Heightfield*, GpuTerrain> terrains_;
     LitProgram lit_, litTextured_;
     gl::Program shadowProgram_, skyProgram_;
     GLint shadowViewProj_ = -1, skyInvViewProj_ = -1, skyTop_ = -1, skyHorizon_ = -1, skyGround_ = -1;

@@ -16,6 +16,7 @@
 #include "platform/Navigation.hpp"
 #include "platform/Physics.hpp"
 #include "platform/Rendering.hpp"
+#include "platform/TerrainRenderer.hpp"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -82,6 +83,9 @@ Mesh farmTrack(const LevelGround& ground, glm::vec3 centre, glm::vec3 across, fl
 }
 
 // One shared material for everything coloured per vertex, so renderers batch.
+constexpr float roadPieceLength = 120;    // metres of road per renderer (culled one by one)
+constexpr float roadDetailDistance = 200; // metres from the camera where a stretch turns simple
+
 MaterialRef vertexColored() {
     static MaterialRef m = [] {
         auto mat = std::make_shared<Material>();
@@ -194,12 +198,27 @@ void LevelScenery::buildGroundAndRoad() {
     c->cols = ground_->field.cols;
     c->cellSize = ground_->field.cellSize;
     c->heights = ground_->field.heights;
-    addRenderer(g, mesh::share(mesh::terrain(ground_->field)), vertexColored())->castShadows = false;
+    auto* land = g->addComponent<TerrainRenderer>();
+    land->field = std::shared_ptr<const mesh::Heightfield>(ground_, &ground_->field);
+    land->setMaterial(vertexColored());
+    land->castShadows = false;
 
     mesh::RoadStyle style;
     style.width = data_.road.width;
+    // Stretches of road, each with a stand-in for afar: sections four times as long and no
+    // centre dashes (thinner than a pixel there).
+    mesh::RoadStyle far = style;
+    far.spacing = style.spacing * 4;
+    far.dashes = false;
+    std::vector<Mesh> near = mesh::roadPieces(road_->samples(), style, roadPieceLength);
+    std::vector<Mesh> afar = mesh::roadPieces(road_->samples(), far, roadPieceLength);
     auto* road = make("Road");
-    addRenderer(make("RoadSurface", road), mesh::share(mesh::road(road_->samples(), style)), vertexColored())->castShadows = false;
+    for (std::size_t i = 0; i < near.size(); ++i) {
+        MeshRef piece = mesh::share(std::move(near[i]));
+        piece->farMesh = mesh::share(std::move(afar[i]));
+        piece->farDistance = roadDetailDistance;
+        addRenderer(make("RoadSurface", road), piece, vertexColored())->castShadows = false;
+    }
 }
 
 void LevelScenery::buildTrees() {

@@ -8,6 +8,7 @@
 #include "scenes/content/VehicleMeshes.hpp"
 #include "platform/Rendering.hpp"
 #include "platform/Services.hpp"
+#include "platform/TerrainRenderer.hpp"
 #include "platform/Textures.hpp"
 #include "platform/Ui.hpp"
 
@@ -434,6 +435,33 @@ TEST_F(RendererTest, BigMeshesAreCutSoOnlyPiecesInViewAreDrawn) {
     const glm::vec3 below = pic.at(width / 2, height - 5);
     EXPECT_GT(below.g, below.r) << "the ground near the camera is still drawn";
     EXPECT_GT(below.g, below.b);
+}
+
+TEST_F(RendererTest, TerrainByDistanceLooksLikeTheFullMeshWithAFractionOfItsTriangles) {
+    auto field = std::make_shared<m::Heightfield>(241, 241, 5.0f); // 1.2 km square
+    field->addHills(14, 120, 4);
+    Camera* cam = camera({0, 30, -560}, {0, 0, 0}); // looking over the land to the fog
+    cam->farClip = 1500;
+    MeshRenderer* whole = object("Mesh", m::share(m::terrain(*field)), {0, 0, 0});
+    whole->castShadows = false;
+    const Picture full = shoot();
+    const long fullTriangles = display->counters()->triangles;
+    whole->gameObject().setActive(false);
+    GameObject* o = world.make("Terrain");
+    auto* t = o->addComponent<TerrainRenderer>();
+    t->field = field;
+    t->castShadows = false;
+    const Picture byDistance = shoot();
+    EXPECT_LT(display->counters()->triangles * 3, fullTriangles);
+    int differ = 0, far = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const float d = glm::length(full.at(x, y) - byDistance.at(x, y));
+            differ += d > 0.1f;
+            far += d > 0.3f;
+        }
+    EXPECT_LT(differ, width * height / 50) << "at most a few coarse hill outlines in the fog";
+    EXPECT_LT(far, width * height / 500) << "no sky through a seam";
 }
 
 TEST_F(RendererTest, TexturesFollowTheirPixelsInTheUiAndOnMaterials) {
