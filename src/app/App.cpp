@@ -192,18 +192,19 @@ DisplayOptions displayOptions(const Options& o, const std::string& dataDir) {
     return d;
 }
 
-// The window or offscreen surface; headless runs, and windowed ones where no window opens,
-// get the null display.
+// The window or offscreen surface; headless runs get the null display. A window that cannot
+// open ends the run: the game never goes on unseen.
 Failure openDisplay(const Options& o, Session& s) {
     s.headless = o.headless;
     if (!s.headless) {
         std::string error;
         s.display = createDisplay(*s.engine, displayOptions(o, s.dataDir), error);
         if (!s.display && o.offscreen) return refuse(1, "cannot render offscreen: " + error);
-        if (!s.display) {
-            std::fprintf(stderr, "timber-haul: no window (%s); running headless\n", error.c_str());
-            s.headless = true;
+        if (!s.display && error == noDisplayFound) {
+            std::fprintf(stderr, "%s\n", noDisplayFound);
+            return 1;
         }
+        if (!s.display) return refuse(1, "cannot open the window: " + error);
     }
     if (s.headless) s.display = std::make_unique<NullDisplay>(*s.engine, o.width, o.height);
     s.fixedDt = o.fixedDt > 0 ? o.fixedDt : (s.headless ? 1.0 / 60.0 : 0.0);

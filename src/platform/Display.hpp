@@ -40,8 +40,12 @@ public:
     virtual void simulateFocus(bool focused) = 0;
 };
 
+// What createDisplay says, word for word, when a window is asked for and no display can show
+// one (no X11 or Wayland session to open it in): the game then stops rather than run unseen.
+inline constexpr const char* noDisplayFound = "no display found: set DISPLAY, or run with --headless / --offscreen";
+
 // Opens the window or offscreen surface and installs the renderer into the engine.
-// nullptr and an error text when that is impossible (no display, no GL ES 3).
+// nullptr and an error text when that is impossible (noDisplayFound, no GL ES 3).
 std::unique_ptr<Display> createDisplay(Engine& engine, const DisplayOptions& options, std::string& error);
 
 } // namespace platform

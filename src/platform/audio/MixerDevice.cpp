@@ -1,5 +1,7 @@
 #include "platform/audio/MixerDevice.hpp"
 
+#include "platform/sdl/SdlDrivers.hpp"
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -110,6 +112,10 @@ int mixVolume(float v) { return int(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_
 MixerDevice::MixerDevice() = default;
 
 std::unique_ptr<MixerDevice> MixerDevice::open(std::string& error) {
+    if (!chooseAudioDrivers()) {
+        error = "no sound server or sound card found";
+        return nullptr;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
         return nullptr;

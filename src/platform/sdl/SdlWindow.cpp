@@ -1,5 +1,7 @@
 #include "platform/sdl/SdlWindow.hpp"
 
+#include "platform/sdl/SdlDrivers.hpp"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -19,11 +21,20 @@ bool SdlWindow::start(const DisplayOptions& o, std::string& error) {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
     SDL_SetHint(SDL_HINT_ACCELEROMETER_AS_JOYSTICK, "0");
+    // A window nobody can see is no window: where no display answers, say so and open none.
+    if (!o.offscreen && !chooseVideoDrivers()) {
+        error = noDisplayFound;
+        return false;
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error = std::string("cannot start SDL video: ") + SDL_GetError();
+        error = o.offscreen ? std::string("cannot start SDL video: ") + SDL_GetError() : noDisplayFound;
         return false;
     }
     videoStarted_ = true;
+    if (!o.offscreen && invisibleVideoDriver(SDL_GetCurrentVideoDriver())) {
+        error = noDisplayFound;
+        return false;
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);

@@ -1,0 +1,101 @@
+// The real binary asked for a window: where no display can show one it says so in one line
+// and stops, and where one can, the terminal stays clear of library messages.
+#include "support/Binary.hpp"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+using namespace testing_support;
+
+const std::string noDisplayLine = "no display found: set DISPLAY, or run with --headless / --offscreen\n";
+
+// The game under `env` with no display session, then these variables; killed after 20 s, so
+// a run that went on unseen fails rather than hangs.
+RunResult windowedRun(const TempDir& dir, const std::vector<std::string>& vars, std::vector<std::string> args = {}) {
+    std::vector<std::string> argv{"timeout", "20", "env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "SDL_VIDEODRIVER",
+                                  "-u", "SDL_AUDIODRIVER"};
+    argv.insert(argv.end(), vars.begin(), vars.end());
+    argv.insert(argv.end(), {TH_BINARY, "--data-dir", dir.file("data")});
+    argv.insert(argv.end(), args.begin(), args.end());
+    return runProgram(argv);
+}
+
+TEST(NoDisplay, WindowedRunWithoutADisplaySaysSoAndStops) {
+    TempDir dir;
+    const std::vector<std::vector<std::string>> machines{
+        {},                                  // over SSH or in a container: nothing set
+        {"DISPLAY=:4093"},                   // an X display nobody serves
+        {"WAYLAND_DISPLAY=wayland-th-none"}, // a Wayland name without a runtime folder
+        {"WAYLAND_DISPLAY=wayland-th-none", "XDG_RUNTIME_DIR=" + dir.path()},
+        {"SDL_VIDEODRIVER=offscreen"}, // SDL told to draw where nobody sees
+        {"SDL_VIDEODRIVER=dummy"},
+    };
+    for (const auto& vars : machines) {
+        const std::string what = vars.empty() ? "no display variables" : vars.front();
+        const auto r = windowedRun(dir, vars);
+        EXPECT_EQ(r.status, 1) << what << " (124: it ran on unseen)";
+        EXPECT_EQ(r.err, noDisplayLine) << what;
+        EXPECT_EQ(r.out, "") << what;
+    }
+}
+
+TEST(NoDisplay, HeadlessAndOffscreenRunsNeedNoDisplay) {
+    TempDir dir;
+    EXPECT_EQ(windowedRun(dir, {}, {"--headless", "--max-frames", "3"}).status, 0);
+    const auto offscreen = windowedRun(dir, {}, {"--offscreen", "--max-frames", "3"});
+    if (offscreen.err.find("cannot render offscreen") != std::string::npos) GTEST_SKIP() << offscreen.err;
+    EXPECT_EQ(offscreen.status, 0) << offscreen.err;
+    EXPECT_EQ(offscreen.err, "") << "no library speaks, sound card or not";
+}
+
+// An X server of the test's own (Xvfb on a display number it picks), stopped with the test.
+class XServer {
+public:
+    XServer() {
+        int fds[2];
+        if (::pipe(fds) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(fds[0]);
+            if (!std::freopen("/dev/null", "w", stdout) || !std::freopen("/dev/null", "w", stderr)) _exit(127);
+            const std::string fd = std::to_string(fds[1]);
+            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", "800x600x24",
+                     static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        ::close(fds[1]);
+        pollfd p{fds[0], POLLIN, 0};
+        char buf[16] = {};
+        if (pid_ > 0 && ::poll(&p, 1, 10000) == 1 && ::read(fds[0], buf, sizeof buf - 1) > 0)
+            display_ = ":" + std::string(buf, std::strcspn(buf, "\n"));
+        ::close(fds[0]);
+    }
+    ~XServer() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGTERM);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    const std::string& display() const { return display_; } // empty when Xvfb did not start
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+TEST(NoDisplay, WindowedRunOnADisplayPrintsNothing) {
+    XServer x;
+    if (x.display().empty()) GTEST_SKIP() << "Xvfb did not start";
+    TempDir dir;
+    const auto r = windowedRun(dir, {"DISPLAY=" + x.display()}, {"--max-frames", "30"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "") << "nothing from SDL, Mesa or ALSA, whether or not there is a sound card";
+    EXPECT_EQ(r.out, "");
+}
+
+} // namespace
