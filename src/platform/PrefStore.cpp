@@ -100,13 +100,18 @@ bool writeAll(int fd, const std::string& data) {
     return true;
 }
 
+// A name beside stem that no earlier save has used (removeLeftovers() knows the stems).
+std::string tempName(const std::string& stem) {
+    std::random_device random;
+    return stem + "." + std::to_string(::getpid()) + "." + std::to_string(random());
+}
+
 // A temporary file of a name nothing has taken, created by this call: O_EXCL refuses any
 // existing name, a link included, so nothing is ever written through a link or over
 // another file.
 int createTemp(const std::string& stem, std::string& name) {
-    std::random_device random;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        name = stem + "." + std::to_string(::getpid()) + "." + std::to_string(random());
+        name = tempName(stem);
         const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
@@ -150,8 +155,7 @@ void keepBackup(const std::string& path) {
     std::string tmp, why;
     bool made = false;
     if (S_ISREG(st.st_mode)) {
-        std::random_device random;
-        tmp = bak + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(random());
+        tmp = tempName(bak + ".tmp");
         made = ::link(path.c_str(), tmp.c_str()) == 0;
         if (!made) why = errnoText(errno);
     }
