@@ -88,6 +88,7 @@ void VehiclePhysics::readPlayerInput() {
 void VehiclePhysics::update() {
     controls.noteTilt(useAccelerometerForSteer);
     controls.updateWheel(steeringWheelControl && mobileControls, Time::deltaTime());
+    controls.updateButtons(controlMode() == MobileControls::Mode::Buttons && mobileControls, Time::deltaTime());
     sound_.follow(rpm_, idleRpm, maxRpm);
 }
 
@@ -332,7 +333,7 @@ void VehiclePhysics::reset() {
 
 void VehiclePhysics::onGui() {
     if (mobileControls && canControl && controls.laidOut())
-        controls.draw(controlMode(), inSteer_, inGas_, inBrake_, inHandbrake_);
+        controls.draw(controlMode(), inGas_, inBrake_, inHandbrake_);
     if (guiPassHook && showMobileControllerChangerButtons && canControl) guiPassHook(*this);
     controls.noteTilt(useAccelerometerForSteer);
 }

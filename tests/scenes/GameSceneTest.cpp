@@ -8,6 +8,7 @@
 #include "platform/Navigation.hpp"
 #include "platform/Physics.hpp"
 #include "platform/VehiclePhysics.hpp"
+#include "platform/vehicle/ControlIcons.hpp"
 #include "support/TestWorld.hpp"
 
 #include <gtest/gtest.h>
@@ -132,7 +133,7 @@ TEST(GameScene, OnScreenControlsLeaveWhileAPanelIsUp) {
     auto* truck = GameObject::findWithTag("Player")->getComponent<VehiclePhysics>();
     auto drawsPedals = [&] {
         for (auto& c : s.w.engine.gui().drawn().cmds)
-            if (c.kind == DrawKind::Text && c.text == "GAS") return true;
+            if (c.texture == controlIcons::gasPedal()) return true;
         return false;
     };
     s.w.seconds(0.5);

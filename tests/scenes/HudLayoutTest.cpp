@@ -76,7 +76,7 @@ TEST(HudLayout, HudAndControlsStayClearOfTheLevelsBannersAtEveryLandscapeShape) 
         auto* truck = GameObject::findWithTag("Player")->getComponent<VehiclePhysics>();
         for (auto [name, r] : {std::pair{"gas pedal", truck->controls.gasRect}, {"brake pedal", truck->controls.brakeRect},
                                {"left arrow", truck->controls.leftRect}, {"right arrow", truck->controls.rightRect},
-                               {"handbrake", truck->controls.handbrakeRect}, {"wheel", truck->controls.wheelRect}})
+                               {"handbrake", truck->controls.handbrakeRect}, {"wheel", truck->controls.wheelRect}, {"tilt gauge", truck->controls.tiltRect}})
             hud.emplace_back(name, boxOf(r));
 
         for (std::size_t i = 0; i < hud.size(); ++i) {

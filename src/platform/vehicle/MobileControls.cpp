@@ -3,6 +3,7 @@
 #include "platform/Engine.hpp"
 #include "platform/Input.hpp"
 #include "platform/Textures.hpp"
+#include "platform/vehicle/ControlIcons.hpp"
 
 #include <glm/gtc/constants.hpp>
 
@@ -46,13 +47,17 @@ float approach(float value, float target, float step) {
 } // namespace
 
 void MobileControls::layout(float W, float H) {
-    gasRect = {0.88f * W, 0.60f * H, 0.10f * W, 0.32f * H};
-    brakeRect = {0.76f * W, 0.70f * H, 0.10f * W, 0.22f * H};
-    leftRect = {0.02f * W, 0.70f * H, 0.10f * W, 0.22f * H};
-    rightRect = {0.14f * W, 0.70f * H, 0.10f * W, 0.22f * H};
-    handbrakeRect = {0.76f * W, 0.53f * H, 0.10f * W, 0.14f * H};
-    const float side = 0.22f * W;
-    wheelRect = {0.03f * W, H - 0.03f * W - side, side, side};
+    // Thumb-sized (about 140 px, 9 mm on a 400 dpi phone, at 1280x720) and scaled as the HUD
+    // canvas is: halfway between the screen's width and height against 1280x720.
+    const float u = std::sqrt(std::max(W, 1.0f) / 1280.0f * std::max(H, 1.0f) / 720.0f);
+    const float margin = 24 * u, gap = 16 * u;
+    gasRect = {W - margin - 140 * u, H - margin - 240 * u, 140 * u, 240 * u};
+    brakeRect = {gasRect.x - gap - 150 * u, H - margin - 160 * u, 150 * u, 160 * u};
+    handbrakeRect = {brakeRect.x, brakeRect.y - gap - 100 * u, 150 * u, 100 * u};
+    leftRect = {margin, H - margin - 150 * u, 150 * u, 150 * u};
+    rightRect = {margin + 150 * u + gap, leftRect.y, 150 * u, 150 * u};
+    wheelRect = {margin, H - margin - 280 * u, 280 * u, 280 * u};
+    tiltRect = {margin, H - margin - 170 * u, 316 * u, 170 * u};
     laidOut_ = true;
 }
 
@@ -88,15 +93,32 @@ void MobileControls::updateWheel(bool holdable, float dt) {
     if (wheelFinger_ == -2) wheelAngle_ = approach(wheelAngle_, 0.0f, wheelReturnSpeed * dt);
 }
 
+void MobileControls::updateButtons(bool active, float dt) {
+    int side = 0;
+    if (active)
+        for (const Finger& f : fingers()) {
+            if (f.ended) continue;
+            if (leftRect.contains(f.gui)) side -= 1;
+            if (rightRect.contains(f.gui)) side += 1;
+        }
+    if (side != buttonSide_) buttonHeld_ = 0; // pressed, let go or turned the other way: start over
+    else if (side != 0) buttonHeld_ += dt;
+    buttonSide_ = side;
+}
+
+float MobileControls::buttonSteer() const {
+    if (buttonSide_ == 0) return 0.0f;
+    // A touch steers a little; holding on turns in further, to full lock after buttonRampSeconds.
+    const float t = std::clamp(buttonHeld_ / std::max(buttonRampSeconds, 1e-3f), 0.0f, 1.0f);
+    return float(buttonSide_) * (buttonFirst + (1.0f - buttonFirst) * t * t * (3 - 2 * t));
+}
+
 void MobileControls::read(Mode mode, float& steer, float& gas, float& brake, float& hand) const {
     const bool buttons = mode == Mode::Buttons;
-    float left = 0, right = 0;
     for (const Finger& f : fingers()) {
         if (f.ended) continue;
         if (gasRect.contains(f.gui)) gas = 1.0f;
         if (brakeRect.contains(f.gui)) brake = 1.0f;
-        if (buttons && leftRect.contains(f.gui)) left = 1.0f;
-        if (buttons && rightRect.contains(f.gui)) right = 1.0f;
         if (buttons && handbrakeRect.contains(f.gui)) hand = 1.0f;
     }
     if (mode == Mode::Tilt) {
@@ -106,58 +128,71 @@ void MobileControls::read(Mode mode, float& steer, float& gas, float& brake, flo
     } else if (mode == Mode::Wheel) {
         steer += wheelAngle_ / wheelMaxAngle;
     } else {
-        steer += right - left;
+        steer += buttonSteer();
     }
 }
 
-void MobileControls::draw(Mode mode, float steer, float gas, float brake, float hand) const {
+namespace {
+
+const glm::vec4 idle{0.08f, 0.09f, 0.09f, 0.42f}, lit{0.95f, 0.72f, 0.18f, 0.78f};
+
+// A control: its pad, lit while held, and its picture, pushed in (smaller, darker) while held.
+void control(Gui& g, const Rect& r, TextureId icon, bool held, float inset, float turn = 0) {
+    g.drawRect(r, held ? lit : idle, 0.12f * std::min(r.width, r.height));
+    const float k = held ? inset + 0.05f : inset;
+    const Rect pic{r.x + r.width * k, r.y + r.height * k, r.width * (1 - 2 * k), r.height * (1 - 2 * k)};
+    const glm::mat3 saved = g.matrix();
+    if (turn != 0) g.rotateAroundPivot(turn, pic.center());
+    g.drawTexture(pic, icon, held ? glm::vec4(0.78f, 0.76f, 0.7f, 1) : glm::vec4(1.0f));
+    g.setMatrix(saved);
+}
+
+} // namespace
+
+void MobileControls::draw(Mode mode, float gas, float brake, float hand) const {
     Gui& g = Gui::current();
-    const float font = 0.035f * float(Screen::height());
-    const glm::vec4 idle{0.1f, 0.1f, 0.1f, 0.45f}, lit{0.95f, 0.75f, 0.2f, 0.75f}, text{1, 1, 1, 0.95f};
-    g.drawRect(gasRect, gas > 0.5f ? lit : idle, 12.0f);
-    g.label(gasRect, "GAS", font, text);
-    g.drawRect(brakeRect, brake > 0.5f ? lit : idle, 12.0f);
-    g.label(brakeRect, "BRAKE", font, text);
+    control(g, gasRect, controlIcons::gasPedal(), gas > 0.5f, 0.1f);
+    control(g, brakeRect, controlIcons::brakePedal(), brake > 0.5f, 0.12f);
     if (mode == Mode::Buttons) {
-        g.drawRect(leftRect, steer < -0.5f ? lit : idle, 12.0f);
-        g.label(leftRect, "<", font * 1.6f, text);
-        g.drawRect(rightRect, steer > 0.5f ? lit : idle, 12.0f);
-        g.label(rightRect, ">", font * 1.6f, text);
-        // The parking-brake sign: a P in a ring.
-        g.drawRect(handbrakeRect, hand > 0.5f ? lit : idle, 12.0f);
-        g.circle(handbrakeRect.center(), 0.34f * std::min(handbrakeRect.width, handbrakeRect.height), text, 0.1f * font);
-        g.label(handbrakeRect, "P", font * 1.2f, text);
+        control(g, leftRect, controlIcons::arrow(), buttonSide_ < 0, 0.14f);
+        control(g, rightRect, controlIcons::arrow(), buttonSide_ > 0, 0.14f, 180.0f);
+        const Rect sign{handbrakeRect.center().x - handbrakeRect.height * 0.5f, handbrakeRect.y, handbrakeRect.height,
+                        handbrakeRect.height};
+        g.drawRect(handbrakeRect, hand > 0.5f ? lit : idle, 0.12f * handbrakeRect.height);
+        control(g, sign, controlIcons::handbrake(), hand > 0.5f, 0.08f);
     } else if (mode == Mode::Wheel) {
+        g.circle(wheelRect.center(), wheelRect.width * 0.5f, idle);
         const glm::mat3 saved = g.matrix();
         g.rotateAroundPivot(wheelAngle_, wheelRect.center());
         g.drawTexture(wheelRect, wheelTexture());
         g.setMatrix(saved);
+    } else {
+        drawTiltGauge(g);
     }
 }
 
-TextureId MobileControls::wheelTexture() {
-    if (TextureId id = Textures::find("steering-wheel")) return id;
-    constexpr int size = 128;
-    constexpr float pi = glm::pi<float>(), halfPi = glm::half_pi<float>(), twoPi = glm::two_pi<float>();
-    std::vector<std::uint8_t> px(size * size * 4, 0);
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            const float dx = (x + 0.5f) / size * 2.0f - 1.0f, dy = (y + 0.5f) / size * 2.0f - 1.0f;
-            const float r = std::sqrt(dx * dx + dy * dy);
-            const float a = std::atan2(dx, -dy); // 0 at the top, clockwise
-            bool rim = r > 0.78f && r < 0.96f;
-            bool hub = r < 0.22f;
-            bool spoke = false;
-            for (float s : {halfPi, -halfPi, pi}) { // spokes to the left, right and bottom
-                float d = std::fabs(std::remainder(a - s, twoPi));
-                spoke = spoke || (r < 0.8f && d * r < 0.07f);
-            }
-            const bool mark = rim && std::fabs(a) < 0.12f;
-            std::uint8_t* p = &px[(y * size + x) * 4];
-            if (mark) p[0] = 220, p[1] = 40, p[2] = 30, p[3] = 255;
-            else if (rim || hub || spoke) p[0] = p[1] = p[2] = std::uint8_t(hub ? 70 : 40), p[3] = 255;
-        }
-    return Textures::create("steering-wheel", size, size, std::move(px));
+// The tilt mode's gauge: a level line for the neutral the mode took when it began, and a
+// phone turned as far from it as the device is tilted, amber while that steers.
+void MobileControls::drawTiltGauge(Gui& g) const {
+    const Rect& r = tiltRect;
+    g.drawRect(r, idle, 0.12f * r.height);
+    const glm::vec2 c = r.center();
+    const float d = Engine::current().input().acceleration().x - tiltNeutral_;
+    const bool steering = std::fabs(d) > tiltDeadZone;
+    const glm::vec4 level{1, 1, 1, 0.85f};
+    for (float side : {-1.0f, 1.0f}) { // the neutral: a level line either side of the phone
+        g.drawRect(Rect{side < 0 ? r.x + r.width * 0.06f : c.x + r.height * 0.36f, c.y - r.height * 0.015f,
+                        r.width * 0.44f - r.height * 0.36f, r.height * 0.03f},
+                   level, 0);
+    }
+    const float h = r.height * 0.78f, w = h * 0.6f;
+    const glm::mat3 saved = g.matrix();
+    g.rotateAroundPivot(std::clamp(d * 90.0f, -60.0f, 60.0f), c);
+    g.drawTexture(Rect{c.x - w * 0.5f, c.y - h * 0.5f, w, h}, controlIcons::phone(),
+                  steering ? glm::vec4(1.0f, 0.8f, 0.35f, 1) : glm::vec4(1.0f));
+    g.setMatrix(saved);
 }
+
+TextureId MobileControls::wheelTexture() { return controlIcons::wheel(); }
 
 } // namespace platform

@@ -1,6 +1,6 @@
 #include "scenes/menu/MenuArt.hpp"
 
-#include "scenes/menu/Raster.hpp"
+#include "platform/Raster.hpp"
 
 #include <cmath>
 #include <functional>
@@ -8,6 +8,7 @@
 
 namespace game::menu {
 using namespace platform;
+using namespace platform::raster;
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "platform/Audio.hpp"
 #include "platform/Install.hpp"
 #include "platform/physics/TruckRig.hpp"
+#include "platform/vehicle/ControlIcons.hpp"
 #include "support/TestWorld.hpp"
 
 #include <gtest/gtest.h>
@@ -249,19 +250,56 @@ TEST_F(VehicleFixture, PedalsAndArrowsTakeSeveralFingersAtOnceAndAreDrawnPerMode
     EXPECT_GT(t.vehicle->speedKmh(), 10.0f);
     EXPECT_LT(t.vehicle->steer(), -0.9f);
     EXPECT_LT(t.heading(), -3.0f);
-    auto labels = [&] {
-        std::vector<std::string> out;
-        for (auto& c : w.engine.gui().drawn().cmds)
-            if (c.kind == DrawKind::Text) out.push_back(c.text);
+    // Each mode draws its controls as pictures, no words: the pedals always, the arrows and
+    // the handbrake sign, the wheel, or the tilt gauge's phone.
+    namespace icons = controlIcons;
+    auto pictures = [&] {
+        std::vector<TextureId> out;
+        for (auto& c : w.engine.gui().drawn().cmds) {
+            EXPECT_NE(c.kind, DrawKind::Text) << c.text;
+            if (c.texture) out.push_back(c.texture);
+        }
         return out;
     };
-    EXPECT_EQ(labels(), (std::vector<std::string>{"GAS", "BRAKE", "<", ">", "P"}));
+    EXPECT_EQ(pictures(), (std::vector<TextureId>{icons::gasPedal(), icons::brakePedal(), icons::arrow(), icons::arrow(),
+                                                  icons::handbrake()}));
     t.vehicle->steeringWheelControl = true;
     w.frame();
-    EXPECT_EQ(labels(), (std::vector<std::string>{"GAS", "BRAKE"}));
-    bool wheelDrawn = false;
-    for (auto& c : w.engine.gui().drawn().cmds) wheelDrawn |= c.texture == MobileControls::wheelTexture();
-    EXPECT_TRUE(wheelDrawn);
+    EXPECT_EQ(pictures(), (std::vector<TextureId>{icons::gasPedal(), icons::brakePedal(), MobileControls::wheelTexture()}));
+    t.vehicle->useAccelerometerForSteer = true;
+    w.frame();
+    EXPECT_EQ(pictures(), (std::vector<TextureId>{icons::gasPedal(), icons::brakePedal(), icons::phone()}));
+}
+
+// An arrow eases in: a short touch steers a little, a held one reaches full lock after a
+// couple of seconds. From 25 km/h a 1.5 s hold turns the truck by less than 30 degrees
+// (full lock at once took it 50 degrees round, off the road), as gently as the built-in
+// driver's sharpest bends allow.
+TEST_F(VehicleFixture, ArrowButtonsEaseTheSteeringIn) {
+    truck_rig::flatGround(w.engine);
+    auto t = truck_rig::makeTruck(w.engine, {0, 0, 0}, glm::quat(1, 0, 0, 0), false);
+    w.seconds(0.5, step);
+    t.vehicle->setAutopilot(true);
+    t.vehicle->autopilotThrottle = 1.0f;
+    ASSERT_GT(runUntil([&] { return t.vehicle->speedKmh() >= 25.0f; }, 30.0), 0.0);
+    t.vehicle->autopilotThrottle = 0.3f;
+    t.vehicle->setAutopilot(false);
+    in.injectAxis("Vertical", 0.3f);
+    const float before = t.heading();
+    touch(6, TouchPhase::Began, t.vehicle->controls.rightRect.center());
+    runUntil([] { return false; }, 0.3);
+    EXPECT_LT(t.vehicle->controls.buttonSteer(), 0.3f) << "a touch steers a little";
+    EXPECT_GT(t.vehicle->controls.buttonSteer(), 0.1f);
+    runUntil([] { return false; }, 1.2);
+    const float turned = std::fabs(t.heading() - before);
+    std::printf("[figures] right arrow held 1.5 s from 25 km/h: %.1f degrees\n", turned);
+    EXPECT_LT(turned, 30.0f);
+    EXPECT_GT(turned, 8.0f) << "it still turns";
+    runUntil([] { return false; }, 1.0);
+    EXPECT_GT(t.vehicle->steer(), 0.95f) << "full lock when held on";
+    touch(6, TouchPhase::Ended, t.vehicle->controls.rightRect.center());
+    runUntil([] { return false; }, 0.5);
+    EXPECT_EQ(t.vehicle->controls.buttonSteer(), 0.0f);
 }
 
 // The handbrake button of the button mode pulls the handbrake as Space does: held at speed

@@ -1,9 +1,9 @@
-#include "scenes/menu/Raster.hpp"
+#include "platform/Raster.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-namespace game::menu {
+namespace platform::raster {
 
 Raster::Raster(int width, int height) : w_(width), h_(height), px_(std::size_t(width) * std::size_t(height), glm::vec4(0.0f)) {}
 
@@ -127,4 +127,4 @@ glm::vec4 rgb(int hex, float alpha) {
     return {float((hex >> 16) & 0xff) / 255.0f, float((hex >> 8) & 0xff) / 255.0f, float(hex & 0xff) / 255.0f, alpha};
 }
 
-} // namespace game::menu
+} // namespace platform::raster

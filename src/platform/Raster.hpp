@@ -1,13 +1,14 @@
 #pragma once
-// A small software canvas for the menus' procedural pictures: shapes given as signed
-// distance functions (negative inside, in pixels) are blended with anti-aliased edges.
+// A small software canvas for procedural pictures (menu art, the driving controls' icons):
+// shapes given as signed distance functions (negative inside, in pixels) are blended with
+// anti-aliased edges.
 #include <glm/glm.hpp>
 
 #include <cstdint>
 #include <functional>
 #include <vector>
 
-namespace game::menu {
+namespace platform::raster {
 
 // A shape: its signed distance and the box outside which it is surely empty.
 struct Sdf {
@@ -48,4 +49,4 @@ Sdf everywhere();
 
 glm::vec4 rgb(int hex, float alpha = 1.0f);
 
-} // namespace game::menu
+} // namespace platform::raster
