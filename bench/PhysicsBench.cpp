@@ -1,8 +1,8 @@
-// Fixed steps per second of a level's physics: one loaded truck (eight logs on its bed)
-// driving over a heightfield among ten kinematic traffic cars. Each iteration is one engine
+// Fixed steps per second of a level's physics: one of the game's loaded trucks (Truck2, nine
+// logs on its bed) driving over a heightfield among ten kinematic traffic cars. Each iteration is one engine
 // frame of exactly one 0.02 s fixed step (component fixed updates, the world step, pose
 // write-back, contacts and interpolation), with the GUI off. Goal: >= 25,000 steps/s.
-#include "../tests/platform/physics/TruckRig.hpp"
+#include "../tests/support/TruckRig.hpp"
 #include "platform/Install.hpp"
 
 #include <benchmark/benchmark.h>
@@ -25,8 +25,8 @@ public:
     }
 };
 
-// state.range(0): 0 logs as cylinders, 1 logs as capsules (Bullet has an exact
-// capsule-capsule test; cylinders go through its iterative convex test).
+// state.range(0): 0 logs as cylinders, 1 logs as capsules, as the game builds them (Bullet has
+// an exact capsule-capsule test; cylinders go through its iterative convex test).
 // state.range(1): 1 logs are cargo, as the game loads them (held to the bed while the
 // truck moves calmly), 0 every log is a free body all the time.
 // state.range(2): steering in hundredths.
@@ -36,14 +36,17 @@ void BM_TruckLogsAndTraffic(benchmark::State& state) {
     installPhysics(engine);
     truck_rig::heightfield(engine);
     auto truck = truck_rig::makeTruck(engine, {0, 1.0f, 0});
-    for (auto* log : truck.logs) log->getComponent<RigidBody>()->cargo = state.range(1) == 1;
-    if (state.range(0) == 1)
-        for (auto* log : truck.logs) {
+    for (auto* log : truck.logs) {
+        log->getComponent<RigidBody>()->cargo = state.range(1) == 1;
+        if (state.range(0) == 0) {
             auto* c = log->getComponent<Collider>();
-            c->shape = ColliderShape::Capsule;
-            c->radius = 0.5f * c->size.x;
-            c->height = c->size.y;
+            c->shape = ColliderShape::Cylinder;
+            c->size = {2.0f * c->radius, c->height, 2.0f * c->radius}; // as long, ends flat
         }
+        // Its body exists already: switched off and on, it is built again with these settings.
+        log->setActive(false);
+        log->setActive(true);
+    }
     for (int i = 0; i < 10; ++i) {
         GameObject* car = engine.createObject("Traffic" + std::to_string(i));
         car->tag = "Traffic";

@@ -23,9 +23,7 @@ namespace mesh = platform::meshes;
 
 namespace {
 
-constexpr float logRadius = 0.21f;
-constexpr float stakeHeight = 0.6f; // above the bed: holds two layers; a hard shove tips the top one over
-constexpr float logDensity = 750;    // kg per cubic metre, green softwood
+constexpr float logDensity = 750; // kg per cubic metre, green softwood
 
 MaterialRef vertexColored() {
     static MaterialRef m = std::make_shared<Material>();
@@ -50,7 +48,7 @@ MeshRenderer* addRenderer(GameObject* o, MeshRef m) {
 }
 
 // Logs in two layers nested in each other's gaps, as they are stacked on a timber truck.
-std::vector<glm::vec3> loadLayout(const content::TruckParts& p) {
+std::vector<glm::vec3> loadLayout(const content::TruckParts& p, float logRadius) {
     std::vector<glm::vec3> out;
     const float pitch = logRadius * 2 + 0.02f;
     const int bottom = std::max(2, int((p.bedSize.x - 0.16f) / pitch));
@@ -63,25 +61,31 @@ std::vector<glm::vec3> loadLayout(const content::TruckParts& p) {
     return out;
 }
 
+TruckDescription describe(int index) {
+    TruckDescription d;
+    d.parts = content::truck(index);
+    const content::TruckParts& p = d.parts;
+    d.centerOfMass = {0, p.wheelRadius + 0.25f, p.bedCenter.z * 0.3f};
+    d.logLength = p.bedSize.y - 0.15f;
+    d.logMassKg = logDensity * glm::pi<float>() * d.logRadius * d.logRadius * p.bedSize.y;
+    d.logLayout = loadLayout(p, d.logRadius);
+    return d;
+}
+
+// Built once: every truck's description and meshes.
 struct Shared {
-    std::array<content::TruckParts, truckCount> parts;
-    std::array<MeshRef, truckCount> body, wheel, tailLights;
+    std::array<TruckDescription, truckCount> trucks;
+    std::array<MeshRef, truckCount> body, wheel, tailLights, log;
     MeshRef stake;
-    std::array<MeshRef, truckCount> log;
-    std::array<std::vector<glm::vec3>, truckCount> logHull;
     Shared() {
-        stake = mesh::share(content::stake(stakeHeight));
         for (int i = 0; i < truckCount; ++i) {
-            parts[i] = content::truck(i);
-            body[i] = mesh::share(parts[i].body);
-            wheel[i] = mesh::share(parts[i].wheel);
-            tailLights[i] = mesh::share(parts[i].tailLights);
-            const Mesh lm = content::log(parts[i].bedSize.y - 0.15f, logRadius, 8);
-            for (const glm::vec3& v : lm.positions)
-                if (std::none_of(logHull[i].begin(), logHull[i].end(), [&](const glm::vec3& q) { return glm::distance(q, v) < 1e-3f; }))
-                    logHull[i].push_back(v);
-            log[i] = mesh::share(lm);
+            trucks[i] = describe(i);
+            body[i] = mesh::share(trucks[i].parts.body);
+            wheel[i] = mesh::share(trucks[i].parts.wheel);
+            tailLights[i] = mesh::share(trucks[i].parts.tailLights);
+            log[i] = mesh::share(content::log(trucks[i].logLength, trucks[i].logRadius, 8));
         }
+        stake = mesh::share(content::stake(trucks[0].stakeHeight));
     }
 };
 
@@ -92,7 +96,8 @@ const Shared& shared() {
 
 GameObject* buildModel(Engine& engine, int index, GameObject* parent, bool withLogs) {
     const Shared& s = shared();
-    const content::TruckParts& p = s.parts[std::size_t(index)];
+    const TruckDescription& d = s.trucks[std::size_t(index)];
+    const content::TruckParts& p = d.parts;
     GameObject* truck = engine.createObject(truckName(index), parent);
     addRenderer(engine.createObject("Body", truck), s.body[std::size_t(index)]);
     addRenderer(engine.createObject("TailLights", truck), s.tailLights[std::size_t(index)])->setMaterial(tailLightLook());
@@ -107,15 +112,13 @@ GameObject* buildModel(Engine& engine, int index, GameObject* parent, bool withL
         stake->transform().localPosition = st;
         addRenderer(stake, s.stake);
     }
-    if (withLogs) {
-        const auto layout = loadLayout(p);
-        for (std::size_t i = 0; i < layout.size(); ++i) {
+    if (withLogs)
+        for (std::size_t i = 0; i < d.logLayout.size(); ++i) {
             GameObject* lg = engine.createObject("Log" + std::to_string(i), truck);
-            lg->transform().localPosition = layout[i];
+            lg->transform().localPosition = d.logLayout[i];
             lg->transform().localRotation = glm::angleAxis(float(i) * 1.1f, glm::vec3(0, 0, 1));
             addRenderer(lg, s.log[std::size_t(index)]);
         }
-    }
     return truck;
 }
 
@@ -129,7 +132,9 @@ Collider* addBox(GameObject* o, glm::vec3 size, glm::vec3 center) {
 
 // The solid shape of the truck: frame and bed floor, cab, headboard and stakes, each a box
 // of the truck's compound body. The wheels are rays of the vehicle physics.
-void addTruckColliders(GameObject* truck, const content::TruckParts& p) {
+void addTruckColliders(GameObject* truck, const TruckDescription& d) {
+    const content::TruckParts& p = d.parts;
+    const float stakeHeight = d.stakeHeight;
     const Mesh& b = p.body;
     const float bedTop = p.bedCenter.y, bedFront = p.bedCenter.z + p.bedSize.y * 0.5f;
     const float bottom = p.wheelRadius * 0.9f;
@@ -147,16 +152,15 @@ void addTruckColliders(GameObject* truck, const content::TruckParts& p) {
         addBox(truck, {0.12f, stakeHeight, p.bedSize.y}, {side * (p.bedSize.x * 0.5f - 0.06f), bedTop + stakeHeight * 0.5f, p.bedCenter.z});
 }
 
-void addVehicle(GameObject* truck, const content::TruckParts& p) {
+void addVehicle(GameObject* truck, const TruckDescription& d) {
+    const content::TruckParts& p = d.parts;
     auto* body = truck->addComponent<RigidBody>();
-    const float logMass = logDensity * glm::pi<float>() * logRadius * logRadius * p.bedSize.y;
     body->mass = p.massKg;
-    body->centerOfMass = {0, p.wheelRadius + 0.25f, p.bedCenter.z * 0.3f};
-    body->linearDamping = 0.02f;
-    body->angularDamping = 0.2f;
+    body->centerOfMass = d.centerOfMass;
+    body->linearDamping = d.linearDamping;
+    body->angularDamping = d.angularDamping;
     body->canSleep = false;
-    (void)logMass;
-    addTruckColliders(truck, p);
+    addTruckColliders(truck, d);
     auto* v = truck->addComponent<VehiclePhysics>();
     v->guiPassHook = &ChangeSteerType::applyMode; // the player's choice of steering mode
     v->wheels.clear();
@@ -179,16 +183,14 @@ void addVehicle(GameObject* truck, const content::TruckParts& p) {
 
 void addLoad(Engine& engine, GameObject* truck, int index) {
     const Shared& s = shared();
-    const content::TruckParts& p = s.parts[std::size_t(index)];
+    const TruckDescription& d = s.trucks[std::size_t(index)];
     auto* load = truck->addComponent<TruckLoad>();
-    load->bedCenter = p.bedCenter;
-    load->bedSize = p.bedSize;
-    const auto layout = loadLayout(p);
-    const float mass = logDensity * glm::pi<float>() * logRadius * logRadius * p.bedSize.y;
-    for (std::size_t i = 0; i < layout.size(); ++i) {
+    load->bedCenter = d.parts.bedCenter;
+    load->bedSize = d.parts.bedSize;
+    for (std::size_t i = 0; i < d.logLayout.size(); ++i) {
         GameObject* lg = engine.createObject("Log" + std::to_string(i), truck);
         lg->tag = "Log";
-        lg->transform().localPosition = layout[i];
+        lg->transform().localPosition = d.logLayout[i];
         // The body's long axis is its y (a capsule); the picture lies along z.
         lg->transform().localRotation = glm::angleAxis(glm::half_pi<float>(), glm::vec3(1, 0, 0)) *
                                         glm::angleAxis(float(i) * 1.1f, glm::vec3(0, 1, 0));
@@ -196,16 +198,16 @@ void addLoad(Engine& engine, GameObject* truck, int index) {
         picture->transform().localRotation = glm::angleAxis(-glm::half_pi<float>(), glm::vec3(1, 0, 0));
         addRenderer(picture, s.log[std::size_t(index)]);
         auto* rb = lg->addComponent<RigidBody>();
-        rb->mass = mass;
-        rb->friction = 0.9f;
-        rb->restitution = 0.1f;
-        rb->linearDamping = 0.05f;
-        rb->angularDamping = 0.3f;
+        rb->mass = d.logMassKg;
+        rb->friction = d.logFriction;
+        rb->restitution = d.logRestitution;
+        rb->linearDamping = d.logLinearDamping;
+        rb->angularDamping = d.logAngularDamping;
         rb->cargo = true; // rides with the truck while it moves calmly; a free body when it does not
         auto* c = lg->addComponent<Collider>();
         c->shape = ColliderShape::Capsule;
-        c->radius = logRadius;
-        c->height = p.bedSize.y - 0.15f;
+        c->radius = d.logRadius;
+        c->height = d.logLength;
         lg->addComponent<woodcollision1>();
         load->logs.push_back({lg, lg->transform().localPosition, lg->transform().localRotation});
     }
@@ -219,11 +221,15 @@ GameObject* buildTruckModel(Engine& engine, int index, GameObject* parent) {
     return buildModel(engine, std::clamp(index, 0, truckCount - 1), parent, true);
 }
 
+const TruckDescription& truckDescription(int index) {
+    return shared().trucks[std::size_t(std::clamp(index, 0, truckCount - 1))];
+}
+
 GameObject* buildTruck(Engine& engine, int index, GameObject* parent) {
     index = std::clamp(index, 0, truckCount - 1);
     GameObject* truck = buildModel(engine, index, parent, false);
     truck->tag = "Player";
-    addVehicle(truck, shared().parts[std::size_t(index)]);
+    addVehicle(truck, truckDescription(index));
     truck->addComponent<GameGUI>();
     auto* feedback = truck->addComponent<TruckFeedback>();
     feedback->tailLights = truck->findChild("TailLights")->getComponent<MeshRenderer>();
@@ -231,6 +237,14 @@ GameObject* buildTruck(Engine& engine, int index, GameObject* parent) {
     crunch->clip = Audio::clip("crash");
     feedback->effects = crunch;
     addLoad(engine, truck, index);
+    return truck;
+}
+
+GameObject* buildDrivableTruck(Engine& engine, int index, bool withLoad, GameObject* parent) {
+    index = std::clamp(index, 0, truckCount - 1);
+    GameObject* truck = buildModel(engine, index, parent, false);
+    addVehicle(truck, truckDescription(index));
+    if (withLoad) addLoad(engine, truck, index);
     return truck;
 }
 

@@ -1,6 +1,6 @@
 #include "controls/ChangeSteerType.hpp"
 #include "platform/Install.hpp"
-#include "platform/physics/TruckRig.hpp"
+#include "support/TruckRig.hpp"
 #include "support/TestWorld.hpp"
 
 #include <gtest/gtest.h>
@@ -91,7 +91,6 @@ TEST_F(ChangeSteerTypeFixture, APressedModeSteersTheTruckFromTheNextGuiPass) {
     installPhysics(w.engine);
     truck_rig::flatGround(w.engine);
     auto t = truck_rig::makeTruck(w.engine, {0, 0, 0}, glm::quat(1, 0, 0, 0), false);
-    t.vehicle->guiPassHook = &ChangeSteerType::applyMode;
     VehiclePhysics::showMobileControllerChangerButtons = true;
     Input& in = w.engine.input();
     w.frame();

@@ -4,7 +4,7 @@
 #include "platform/Audio.hpp"
 #include "platform/Install.hpp"
 #include "platform/PrefStore.hpp"
-#include "platform/physics/TruckRig.hpp"
+#include "support/TruckRig.hpp"
 #include "support/TestWorld.hpp"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "platform/Install.hpp"
 #include "platform/Physics.hpp"
 #include "support/TestWorld.hpp"
-#include "TruckRig.hpp"
+#include "support/TruckRig.hpp"
 
 #include <gtest/gtest.h>
 
@@ -361,8 +361,7 @@ TEST_F(PhysicsFixture, StaticColliderFollowsEveryChangeAboveIt) {
 // strikes the truck.
 TEST_F(PhysicsFixture, CargoRidesOnACalmCarrierAndBreaksLooseWhenStruck) {
     truck_rig::flatGround(w.engine);
-    auto truck = truck_rig::makeTruck(w.engine, {0, 0.6f, 0});
-    for (auto* log : truck.logs) log->getComponent<RigidBody>()->cargo = true;
+    auto truck = truck_rig::makeTruck(w.engine, {0, 0, 0});
     auto riding = [&] {
         int n = 0;
         for (auto* log : truck.logs) n += log->getComponent<RigidBody>()->riding() ? 1 : 0;

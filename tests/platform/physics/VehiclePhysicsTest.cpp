@@ -1,7 +1,7 @@
 #include "platform/Audio.hpp"
 #include "platform/Install.hpp"
-#include "platform/physics/TruckRig.hpp"
 #include "platform/vehicle/ControlIcons.hpp"
+#include "support/TruckRig.hpp"
 #include "support/TestWorld.hpp"
 
 #include <gtest/gtest.h>
@@ -33,35 +33,36 @@ struct VehicleFixture : ::testing::Test {
     }
 };
 
+// The game's 16 t loaded six-wheeler on the flat at full throttle.
 TEST_F(VehicleFixture, LoadedTruckPullsAwayAndTopsOutLikeAHeavyTruck) {
     truck_rig::flatGround(w.engine);
     auto t = truck_rig::makeTruck(w.engine, {0, 0, 0});
     w.seconds(1.0, step);
     in.injectAxis("Vertical", 1.0f);
-    const double to50 = runUntil([&] { return t.vehicle->speedKmh() >= 50.0f; }, 30.0);
+    const double to30 = runUntil([&] { return t.vehicle->speedKmh() >= 30.0f; }, 30.0);
     runUntil([] { return false; }, 70.0);
     const float top = t.vehicle->speedKmh();
-    std::printf("[figures] 0-50 km/h: %.2f s, top speed after 70 s: %.1f km/h\n", to50, top);
-    EXPECT_GE(to50, 8.0);
-    EXPECT_LE(to50, 15.0);
-    EXPECT_GE(top, 70.0f);
-    EXPECT_LE(top, 95.0f);
-    EXPECT_EQ(t.vehicle->gear(), int(t.vehicle->gearRatios.size()));
-    for (auto* log : t.logs) EXPECT_GT(log->transform().position().y, 1.5f) << log->name << " fell off";
+    std::printf("[figures] 0-30 km/h: %.2f s, top speed after 70 s: %.1f km/h\n", to30, top);
+    EXPECT_GE(to30, 6.0);
+    EXPECT_LE(to30, 12.0);
+    EXPECT_GE(top, 45.0f);
+    EXPECT_LE(top, 60.0f);
+    EXPECT_GE(t.vehicle->gear(), 4);
+    EXPECT_TRUE(t.loadOnBed());
 }
 
-TEST_F(VehicleFixture, FullBrakesFromFiftyStopWithinFortyMetres) {
+TEST_F(VehicleFixture, FullBrakesFromFortyStopWithinTwentyFiveMetres) {
     truck_rig::flatGround(w.engine);
     auto t = truck_rig::makeTruck(w.engine, {0, 0, 0});
     w.seconds(1.0, step);
     in.injectAxis("Vertical", 1.0f);
-    ASSERT_GT(runUntil([&] { return t.vehicle->speedKmh() >= 50.0f; }, 30.0), 0.0);
+    ASSERT_GT(runUntil([&] { return t.vehicle->speedKmh() >= 40.0f; }, 30.0), 0.0);
     const glm::vec3 from = t.position();
     in.injectAxis("Vertical", -1.0f);
     ASSERT_GT(runUntil([&] { return t.vehicle->speedKmh() < 0.5f; }, 20.0), 0.0);
     const float distance = glm::length(t.position() - from);
-    std::printf("[figures] stop from 50 km/h: %.1f m\n", distance);
-    EXPECT_LT(distance, 40.0f);
+    std::printf("[figures] stop from 40 km/h: %.1f m\n", distance);
+    EXPECT_LT(distance, 25.0f);
     // Held on: the brake pedal at a standstill now backs the truck up.
     runUntil([] { return false; }, 3.0);
     EXPECT_EQ(t.vehicle->gear(), -1);
@@ -140,7 +141,7 @@ TEST_F(VehicleFixture, AHalfSecondFrameSpikeLeavesItOnItsWheels) {
     w.seconds(3.0);
     EXPECT_GT(t.object->transform().up().y, 0.95f);
     EXPECT_EQ(t.vehicle->wheelsOnGround(), 6);
-    for (auto* log : t.logs) EXPECT_GT(log->transform().position().y, 1.5f) << log->name << " fell off";
+    EXPECT_TRUE(t.loadOnBed());
 }
 
 struct ModeCase {
@@ -349,13 +350,10 @@ TEST_F(VehicleFixture, AutopilotReplacesThePlayersInputAndCanControlOffIgnoresBo
 }
 
 TEST_F(VehicleFixture, EngineSoundFollowsTheRevsAndResetPutsItUpright) {
-    auto clip = std::make_shared<AudioClip>();
-    clip->name = "test-rumble";
-    clip->samples.assign(4410, 0);
     truck_rig::flatGround(w.engine);
     auto t = truck_rig::makeTruck(w.engine, {0, 0, 0}, glm::quat(1, 0, 0, 0), false);
-    auto* src = t.object->addComponent<AudioSource>();
-    src->clip = clip;
+    auto* src = t.object->getComponent<AudioSource>(); // the truck's engine sound
+    ASSERT_NE(src, nullptr);
     w.seconds(0.5);
     EXPECT_TRUE(src->isPlaying());
     const float idlePitch = src->pitch;
@@ -367,7 +365,7 @@ TEST_F(VehicleFixture, EngineSoundFollowsTheRevsAndResetPutsItUpright) {
     // On its side, then reset: upright, still, on its wheels.
     t.body->teleport(t.position() + glm::vec3(0, 2, 0), glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1)));
     w.seconds(2.0);
-    EXPECT_LT(t.object->transform().up().y, 0.5f);
+    EXPECT_LT(t.object->transform().up().y, 0.9f) << "not upright before the reset";
     t.vehicle->reset();
     w.seconds(2.0);
     EXPECT_GT(t.object->transform().up().y, 0.99f);
@@ -378,8 +376,8 @@ TEST_F(VehicleFixture, EngineSoundFollowsTheRevsAndResetPutsItUpright) {
 TEST_F(VehicleFixture, WheelVisualsTurnWithTheSteeringAndSpinWithTheRoad) {
     truck_rig::flatGround(w.engine);
     auto t = truck_rig::makeTruck(w.engine, {0, 0, 0}, glm::quat(1, 0, 0, 0), false);
-    GameObject* front = t.vehicle->wheels[0].visual.get();
-    GameObject* rear = t.vehicle->wheels[4].visual.get();
+    GameObject* front = t.vehicle->wheels[1].visual.get(); // right of the front axle
+    GameObject* rear = t.vehicle->wheels[5].visual.get();  // right of the rear axle
     in.injectAxis("Horizontal", 1.0f);
     w.seconds(1.0);
     const glm::vec3 fwd = front->transform().localRotation * glm::vec3(0, 0, 1);
@@ -392,7 +390,7 @@ TEST_F(VehicleFixture, WheelVisualsTurnWithTheSteeringAndSpinWithTheRoad) {
     w.seconds(0.3);
     EXPECT_LT(std::fabs(glm::dot(before, rear->transform().localRotation)), 0.9999f);
     // Sprung: the wheel sits below its mount by the suspension's length.
-    EXPECT_NEAR(rear->transform().localPosition.y, 0.55f, 0.1f);
+    EXPECT_NEAR(rear->transform().localPosition.y, t.description->parts.wheelRadius, 0.1f);
 }
 
 } // namespace
