@@ -390,10 +390,9 @@ TEST_F(PhysicsFixture, CargoRidesOnACalmCarrierAndBreaksLooseWhenStruck) {
 // of it, the truck does not, and the load breaks loose. Rays name the log too.
 TEST_F(PhysicsFixture, ATouchOnARidingLogIsTheLogsNotTheTrucks) {
     truck_rig::flatGround(w.engine);
-    auto truck = truck_rig::makeTruck(w.engine, {0, 0.6f, 0});
-    for (auto* log : truck.logs) log->getComponent<RigidBody>()->cargo = true;
+    auto truck = truck_rig::makeTruck(w.engine, {0, 0, 0});
     truck.object->addComponent<Probe>();
-    GameObject* top = truck.logs.back(); // alone on the top layer
+    GameObject* top = truck.logs.back(); // on the top layer, in the groove of two below
     top->addComponent<Probe>();
     w.seconds(4.0, 0.02);
     ASSERT_TRUE(top->getComponent<RigidBody>()->riding());
@@ -413,7 +412,10 @@ TEST_F(PhysicsFixture, ATouchOnARidingLogIsTheLogsNotTheTrucks) {
         car->transform().localPosition.y -= 0.02f;
         w.frame(0.02);
     }
-    EXPECT_EQ(top->getComponent<Probe>()->collisions, std::vector<std::string>{"Car/Traffic"});
+    // The car's touch is the log's; struck loose, the log meets the logs it lay on again.
+    const auto& logTouches = top->getComponent<Probe>()->collisions;
+    EXPECT_EQ(std::count(logTouches.begin(), logTouches.end(), "Car/Traffic"), 1);
+    for (const std::string& t : logTouches) EXPECT_TRUE(t == "Car/Traffic" || t.ends_with("/Log")) << t;
     const auto& truckTouches = truck.object->getComponent<Probe>()->collisions; // its load, let go, lands on it again
     EXPECT_EQ(std::count(truckTouches.begin(), truckTouches.end(), "Car/Traffic"), 0) << "the truck was not touched";
     EXPECT_FALSE(top->getComponent<RigidBody>()->riding()) << "a struck load breaks loose";
