@@ -9,6 +9,7 @@
 #include "platform/Engine.hpp"
 #include "platform/Install.hpp"
 #include "platform/Log.hpp"
+#include "platform/NullDisplay.hpp"
 #include "platform/Physics.hpp"
 #include "platform/PrefStore.hpp"
 #include "platform/Ui.hpp"
@@ -40,6 +41,7 @@ void LevelEightWithTheDriver(benchmark::State& state) {
         engine.addSystem(std::make_unique<UiSystem>());
         installPhysics(engine);
         installAudio(engine, true);
+        NullDisplay display(engine, 1280, 720); // as the headless game runs: nothing drawn
         game::content::ClipSynth::registerMakers();
         game::AutoDriver::requested = true;
         const auto start = std::chrono::steady_clock::now();

@@ -91,6 +91,12 @@ public:
     // maximumDeltaTime of it counts, then the time scale applies.
     void frame(double realDelta);
     void setGuiEnabled(bool on) { guiEnabled_ = on; }
+    // Whether the frames of this run are drawn (a window or an offscreen surface). A headless
+    // run draws none (its NullDisplay says so), and work whose only reader is the picture is
+    // left out: poses between fixed steps, the chase camera, turning wheel visuals, a level's
+    // render meshes. Drawn until told otherwise.
+    bool drawsFrames() const { return drawsFrames_; }
+    void setDrawsFrames(bool on) { drawsFrames_ = on; }
 
     // Time.
     float timeScale = 1.0f;
@@ -226,6 +232,7 @@ private:
     std::unique_ptr<Input> input_;
     std::unique_ptr<Gui> gui_;
     bool guiEnabled_ = true;
+    bool drawsFrames_ = true;
 
     float deltaTime_ = 0, unscaledDeltaTime_ = 0;
     double gameTime_ = 0, unscaledTime_ = 0, fixedAccumulator_ = 0;

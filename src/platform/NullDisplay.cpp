@@ -4,7 +4,10 @@
 
 namespace platform {
 
-NullDisplay::NullDisplay(Engine& engine, int width, int height) : engine_(engine) { resize(width, height); }
+NullDisplay::NullDisplay(Engine& engine, int width, int height) : engine_(engine) {
+    engine_.setDrawsFrames(false);
+    resize(width, height);
+}
 
 bool NullDisplay::screenshot(const std::string&, std::string& error) {
     error = "screenshots need --offscreen or a window";

@@ -1,7 +1,7 @@
 #pragma once
-// The display of headless runs: no window, no GPU, no events. The screen is a size the
-// engine reports; focus changes hold the engine as a covering screen would, while frames
-// keep their fixed length.
+// The display of headless runs: no window, no GPU, no events, and no frame is drawn (the
+// engine is told so). The screen is a size the engine reports; focus changes hold the engine
+// as a covering screen would, while frames keep their fixed length.
 #include "platform/Display.hpp"
 
 namespace platform {

@@ -14,7 +14,8 @@
 // between their last two fixed steps (by the fixed-step remainder), so lateUpdate (camera
 // follow), drawing and the GUI see smooth motion; at the start of the next frame the
 // objects get their true physics pose back, so fixedUpdate, update and contact callbacks
-// always read the simulated pose. Moving a body's object from game code teleports it.
+// always read the simulated pose. A run that draws no frames (headless) leaves the objects
+// at the simulated pose throughout. Moving a body's object from game code teleports it.
 #include "platform/Component.hpp"
 
 #include <glm/glm.hpp>

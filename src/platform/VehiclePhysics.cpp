@@ -320,7 +320,9 @@ void VehiclePhysics::holdOnSlope(int count) {
     body.applyCentralForce(-tangential(body.getGravity()) * rb().mass);
 }
 
-void VehiclePhysics::lateUpdate() { impl_->placeVisuals(wheels); }
+void VehiclePhysics::lateUpdate() {
+    if (Engine::current().drawsFrames()) impl_->placeVisuals(wheels);
+}
 
 void VehiclePhysics::reset() {
     impl_->resetUpright(transform());

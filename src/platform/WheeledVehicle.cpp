@@ -67,6 +67,8 @@ void WheeledVehicle::fixedUpdate() {
     m.spinWheels(wheels, speed, dt);
 }
 
-void WheeledVehicle::lateUpdate() { impl_->placeVisuals(wheels); }
+void WheeledVehicle::lateUpdate() {
+    if (Engine::current().drawsFrames()) impl_->placeVisuals(wheels);
+}
 
 } // namespace platform

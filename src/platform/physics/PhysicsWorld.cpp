@@ -551,6 +551,7 @@ void PhysicsWorld::restoreTruePoses() {
 void PhysicsWorld::afterInput() { restoreTruePoses(); }
 
 void PhysicsWorld::afterUpdate() {
+    if (!Engine::current().drawsFrames()) return; // only drawing reads the poses between steps
     const float alpha = std::clamp(Engine::current().fixedStepFraction(), 0.0f, 1.0f);
     for (auto& e : entries_) {
         e->eligible = false;

@@ -98,6 +98,7 @@ void ChaseCamera::snap() {
 }
 
 void ChaseCamera::lateUpdate() {
+    if (!gameObject().engine().drawsFrames()) return; // a view nobody sees
     if (!target_ || !target_->activeInHierarchy()) {
         target_ = GameObject::findWithTag("Player");
         placed_ = false;
