@@ -1,5 +1,5 @@
 #pragma once
-// Reading the files the game is handed (saved progress, level files, automation scripts)
+// Reading the files the game is handed (saved progress, data files, automation scripts)
 // so that no file can hang it or make it read without end: only regular files are read,
 // they are opened without blocking, and never more than the limit + 1 bytes are read.
 #include <cstddef>

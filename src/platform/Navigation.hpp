@@ -1,6 +1,6 @@
 #pragma once
 // Navigation for scenery vehicles: a navigation mesh built (Recast) from triangle geometry
-// the scene gives, e.g. the level's road, and agents that find their way across it
+// the scene gives, e.g. a road, and agents that find their way across it
 // (Detour) and drive their object along the path by themselves, at their speed, turning
 // toward where they go. An agent on an object with a kinematic RigidBody pushes the
 // physics along with it.

@@ -37,7 +37,7 @@ public:
     float restitution = 0.05f;
     bool interpolate = true;           // drawn between fixed steps (see above)
     bool canSleep = true;              // resting bodies stop simulating until touched
-    // Cargo (a log on a truck's bed): while it rests on another dynamic body that moves
+    // Cargo (a load on a vehicle's bed): while it rests on another dynamic body that moves
     // calmly, it rides as part of that body (its shape, mass and inertia join the carrier's),
     // which costs far less than a body of its own. What touches it still touches it, not the
     // carrier. It is a free body again the moment the carrier turns, brakes, tilts or bounces

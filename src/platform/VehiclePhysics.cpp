@@ -140,7 +140,7 @@ void VehiclePhysics::step() {
     applyBodyForces();
 }
 
-// The autopilot's demands replace the player's; a truck that takes no control gets none.
+// The autopilot's demands replace the player's; a vehicle that takes no control gets none.
 VehiclePhysics::Demand VehiclePhysics::demand() const {
     if (!canControl) return {};
     if (!autopilot_) return {inSteer_, inGas_, inBrake_, inHandbrake_};
@@ -215,7 +215,7 @@ float VehiclePhysics::driveForce(float engineRpm, float ratio, float drive, floa
     return gear_ < 0 ? -force : force;
 }
 
-// Pedal brake, handbrake and the hold brake of a stopped truck; a braked wheel takes no drive.
+// Pedal brake, handbrake and the hold brake of a stopped vehicle; a braked wheel takes no drive.
 void VehiclePhysics::applyBrakes(float force, int driven, const Pedals& p, float hand, float scale, float dt) {
     btRaycastVehicle& v = *impl_->vehicle;
     holding_ = p.drive < 0.05f && std::fabs(speedKmh_) < holdSpeed;
@@ -244,7 +244,7 @@ void VehiclePhysics::applySteering(float steer, float dt) {
 
 RigidBody& VehiclePhysics::rb() const { return *impl_->rb.get(); }
 
-// The weight on the wheels (the truck and what it carries), as a fraction of the reference
+// The weight on the wheels (the vehicle and what it carries), as a fraction of the reference
 // mass: measured while all wheels are on the ground, smoothed over a couple of seconds.
 void VehiclePhysics::measureLoad() {
     const btRaycastVehicle& v = *impl_->vehicle;
@@ -293,9 +293,9 @@ void VehiclePhysics::applyBodyForces() {
     holdOnSlope(count);
 }
 
-// Held: Bullet's wheel brakes only resist motion step by step, so a held truck would creep
+// Held: Bullet's wheel brakes only resist motion step by step, so a held vehicle would creep
 // (downhill on a slope, and under a settled load even on the flat). The hold brake therefore
-// keeps the truck at the spot where it came to rest: the truck's own downhill pull is carried,
+// keeps the vehicle at the spot where it came to rest: its own downhill pull is carried,
 // and its motion along the ground is set to lead back to that spot.
 void VehiclePhysics::holdOnSlope(int count) {
     Impl& m = *impl_;
@@ -307,10 +307,10 @@ void VehiclePhysics::holdOnSlope(int count) {
     normal.normalize();
     if (normal.y() < 0.5f) return;
     auto tangential = [&](const btVector3& x) { return x - normal * x.dot(normal); };
-    const btVector3 pos = m.ownCentre(); // the truck's own: a load seated or let go moves the body's
+    const btVector3 pos = m.ownCentre(); // the vehicle's own: a load seated or let go moves the body's
     const btVector3 vel = body.getLinearVelocity();
-    // The spot is taken once the truck has come to rest on its springs; until then it moves
-    // with the truck (a creep is far slower than a settling bounce).
+    // The spot is taken once the vehicle has come to rest on its springs; until then it moves
+    // with the vehicle (a creep is far slower than a settling bounce).
     if (!m.anchored || tangential(vel).length() > 0.05f || (pos - m.anchor).length() > 0.5f) {
         m.anchored = true;
         m.anchor = pos;

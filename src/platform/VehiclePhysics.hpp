@@ -1,13 +1,13 @@
 #pragma once
-// The wheeled-vehicle physics of the player's truck. Sits on the truck's object next to its
+// Wheeled-vehicle physics for a heavy road vehicle. Sits on the vehicle's object next to its
 // RigidBody (and colliders) and turns it into a raycast vehicle with 4 or 6 wheels: an
 // engine with a torque curve, an automatic gearbox with reverse, brakes and a handbrake,
-// speed-sensitive steering, anti-roll, suspension for a loaded truck and a hold brake that
-// keeps a stopped truck from creeping.
+// speed-sensitive steering, anti-roll, suspension for a heavy load and a hold brake that
+// keeps a stopped vehicle from creeping.
 //
 // Driving input, every mode: keyboard and gamepad through the named axes ("Horizontal"
 // steers, "Vertical" is gas (+) and brake/reverse (-), "Jump" is the handbrake, Space on
-// the keyboard), plus the truck's own mobile controls (MobileControls) drawn in its GUI
+// the keyboard), plus the vehicle's own mobile controls (MobileControls) drawn in its GUI
 // pass: gas and brake pedals, left/right arrow buttons and a handbrake button (button mode
 // only), its own steering wheel (wheel mode) or the device's tilt (tilt mode, neutral taken
 // when the mode begins). Braking while stopped engages reverse; gas while reversing brakes
@@ -35,7 +35,7 @@ struct VehicleWheel {
     // The child object drawn as this wheel (turned and spun by the vehicle). Its local
     // position when the vehicle starts is the wheel centre at rest.
     Ref<GameObject> visual;
-    glm::vec3 position{0.0f};   // wheel centre at rest in the truck's local space, when no visual
+    glm::vec3 position{0.0f};   // wheel centre at rest in the vehicle's local space, when no visual
     float radius = 0.55f;       // m
     bool steered = false;
     bool driven = false;
@@ -45,7 +45,7 @@ struct VehicleWheel {
 class VehiclePhysics : public Component {
 public:
     // ---- values the game reads and writes ----
-    // Enables the control-mode hook. False when the process starts; the level turns it on.
+    // Enables the control-mode hook. False when the process starts; the game turns it on.
     static bool showMobileControllerChangerButtons;
     bool canControl = true;                // accepts player (and autopilot) control
     bool useAccelerometerForSteer = false; // steer from the device's sideways tilt
@@ -57,14 +57,14 @@ public:
 
     static void resetStatics();
     // The game's control-mode hook, given by the scene builder: run at the end of every GUI
-    // pass while showMobileControllerChangerButtons is on and the truck accepts control.
+    // pass while showMobileControllerChangerButtons is on and the vehicle accepts control.
     std::function<void(VehiclePhysics&)> guiPassHook;
 
     // ---- wheels and suspension ----
     std::vector<VehicleWheel> wheels;
     float suspensionRestLength = 0.35f;  // m, from the mount to the wheel centre at rest
     float suspensionTravel = 0.30f;      // m of compression allowed
-    float suspensionStiffness = 28.0f;   // spring per kg of the truck (N/m per kg)
+    float suspensionStiffness = 28.0f;   // spring per kg of the vehicle (N/m per kg)
     float dampingCompression = 0.25f;    // k in k·2·√stiffness
     float dampingRelaxation = 0.35f;
     float tireGrip = 1.25f;              // friction coefficient of the tyres
@@ -80,10 +80,10 @@ public:
     float reverseRatio = 6.0f;
     float finalDrive = 5.2f;             // used as set when governedSpeed is 0
     // km/h at maxRpm in top gear: sets the final drive from the driven wheels' size, so that
-    // trucks on big or small wheels top out alike. 0 keeps finalDrive.
+    // vehicles on big or small wheels top out alike. 0 keeps finalDrive.
     float governedSpeed = 0.0f;
     // The loaded mass (kg) the torque curve and brake forces are for. The engine and brakes
-    // scale with the weight the wheels carry (truck and load), so a heavier truck feels as
+    // scale with the weight the wheels carry (vehicle and load), so a heavier load feels as
     // heavy but not sluggish. 0 turns the scaling off.
     float referenceMass = 0.0f;
     float drivetrainEfficiency = 0.85f;
@@ -94,7 +94,7 @@ public:
     // ---- brakes, steering, resistance ----
     float brakeForce = 9000.0f;          // N per wheel at full brake
     float handbrakeForce = 20000.0f;     // N per handbrake wheel
-    float holdSpeed = 1.0f;              // km/h under which a truck without input is held
+    float holdSpeed = 1.0f;              // km/h under which a vehicle without input is held
     float maxSteerAngle = 34.0f;         // degrees at standstill
     float minSteerAngle = 9.0f;          // degrees at steerFadeSpeed and above
     float steerFadeSpeed = 80.0f;        // km/h
@@ -122,7 +122,7 @@ public:
     bool holding() const { return holding_; }      // the hold brake is on
     int wheelsOnGround() const;
 
-    // Puts the truck upright where it is, slightly lifted, with all motion stopped.
+    // Puts the vehicle upright where it is, slightly lifted, with all motion stopped.
     void reset();
 
     VehiclePhysics();
@@ -137,7 +137,7 @@ public:
     struct Impl;
 
 private:
-    // What the truck is asked to do in one fixed step, from the autopilot or the player.
+    // What the vehicle is asked to do in one fixed step, from the autopilot or the player.
     struct Demand {
         float steer = 0, gas = 0, brake = 0, hand = 0;
     };
@@ -159,7 +159,7 @@ private:
     void holdOnSlope(int wheelCount);
     void measureLoad();
 
-    float forwardSpeed() const;                    // m/s along the truck's heading
+    float forwardSpeed() const;                    // m/s along the vehicle's heading
     float drivenWheelRadius(int& driven) const;    // mean radius of the driven wheels, m
     float axleRatio(float radius) const;           // the final drive
     float gearRatio(int gear, float axle) const;   // engine turns per wheel turn

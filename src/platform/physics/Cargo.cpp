@@ -10,7 +10,7 @@ namespace platform {
 
 namespace {
 // How calmly a carrier must move for its load to ride on it: the load stays put on its bed
-// well beyond these (friction, stakes, the grooves between logs), so it never rides through
+// well beyond these (friction, the bed's sides, the grooves between stacked pieces), so it never rides through
 // a moment in which it would have moved.
 constexpr float calmSideways = 0.3f;   // g: the push along the bed from turning, braking or tilt
 constexpr float calmUpLow = 0.5f;      // g: the bed's push upward, between these
@@ -23,7 +23,7 @@ constexpr float restSpin = 0.05f;      // rad/s
 
 void PhysicsWorld::noteCargoContact(Entry& self, Entry& other) {
     if (self.carrier) {
-        // A load that runs into something (a tree, the ground, a car) breaks loose; loose logs
+        // A load that runs into something (a tree, the ground, a car) breaks loose; loose pieces
         // settling on it are part of the load.
         if (!other.cargo) self.carrier->struck = true;
         return;
@@ -138,8 +138,8 @@ bool among(const std::vector<const btCollisionObject*>& objects, const btCollisi
 } // namespace
 
 // Seating or letting go of a load changes bodies and shapes, and Bullet drops the contacts it
-// had built up on them over many steps: a log lying on the bed would meet it again at a single
-// point and tip, and every log on the truck would give a start. The contacts are kept by the
+// had built up on them over many steps: a piece lying on the bed would meet it again at a single
+// point and tip, and every piece of the load would give a start. The contacts are kept by the
 // shapes they lie on and their places in the world, and handed to the new bodies' manifolds.
 void PhysicsWorld::keepContacts(const std::vector<const btCollisionObject*>& objects) {
     kept_.clear();

@@ -54,8 +54,8 @@ PhysicsWorld::PhysicsWorld(Engine& engine)
       ghostCallback_(std::make_unique<btGhostPairCallback>()) {
     world_->setGravity(btVector3(0, gravityY, 0));
     // Push overlapping bodies apart without adding real velocity: otherwise every resolved
-    // overlap (a log settled on the bed) is a little momentum that a braked truck's wheels
-    // swallow on one side only, and the load walks the truck across the ground.
+    // overlap (a load settled on its bed) is a little momentum that a braked vehicle's wheels
+    // swallow on one side only, and the load walks the vehicle across the ground.
     world_->getSolverInfo().m_splitImpulse = true;
     world_->getSolverInfo().m_splitImpulsePenetrationThreshold = 0.0f;
     world_->getPairCache()->setInternalGhostPairCallback(ghostCallback_.get());
@@ -132,7 +132,7 @@ RigidBody* PhysicsWorld::ownerBody(const Collider& c) const {
 }
 
 PhysicsWorld::Entry* PhysicsWorld::entryOf(const RigidBody& rb) const {
-    // The built body points back at its entry: no walk over every collider in the level.
+    // The built body points back at its entry: no walk over every collider in the scene.
     if (rb.handle_) {
         auto* e = static_cast<Entry*>(static_cast<btCollisionObject*>(rb.handle_)->getUserPointer());
         if (e && e->rb == &rb && !e->dead) return e;
@@ -367,7 +367,7 @@ void PhysicsWorld::rebuild() {
         const bool has = std::any_of(entries_.begin(), entries_.end(), [&](auto& e) { return e->collider == c; });
         if (!has) buildLoose(*c);
     }
-    // A body on a child of another body (a log loaded onto a truck) is posed after its parent,
+    // A body on a child of another body (a load on a vehicle) is posed after its parent,
     // so that writing the parent's pose does not carry the child away from its own.
     std::stable_sort(entries_.begin(), entries_.end(), [](auto& a, auto& b) { return a->depth < b->depth; });
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The pictures of a truck's on-screen driving controls, painted on first use: light shapes
+// The pictures of a vehicle's on-screen driving controls, painted on first use: light shapes
 // with dark outlines on a transparent ground, so they read over the road and the grass and
 // take a tint when drawn (a pressed control is drawn darker and smaller, pushed in).
 #include "platform/Textures.hpp"

@@ -1,5 +1,5 @@
 #pragma once
-// A truck's own on-screen driving controls, read and drawn by its VehiclePhysics: gas and
+// A vehicle's own on-screen driving controls, read and drawn by its VehiclePhysics: gas and
 // brake pedals in every mode; left and right arrows and a handbrake button in the button
 // mode; a steering wheel turned by the finger that grabbed it in the wheel mode; the
 // device's sideways tilt from the neutral taken when the mode began in the tilt mode.
