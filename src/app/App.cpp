@@ -1,5 +1,6 @@
 #include "app/App.hpp"
 
+#include "app/ButtonList.hpp"
 #include "app/DevCommands.hpp"
 #include "app/FrameTimes.hpp"
 #include "app/Script.hpp"
@@ -292,6 +293,7 @@ int loop(const Options& o, Session& s, Stats& stats) {
 
 void report(const Options& o, const Session& s, const Stats& stats) {
     if (o.stats) printStats(stats, *s.engine, *s.display);
+    if (o.listButtons) std::fputs(buttonList(*s.engine).c_str(), stdout);
     std::fflush(stdout);
 }
 

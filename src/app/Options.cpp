@@ -27,6 +27,9 @@ Options:
   --seed N               seed of the game's random numbers
   --start-scene NAME     build the ads manager, then go straight to scene NAME
   --verbose              echo the debug log to standard error
+  --list-buttons         at exit, print the buttons of the scene on screen as `press`
+                         lines (headless unless --offscreen; one frame without
+                         --script or --max-frames)
 )";
 }
 
@@ -47,6 +50,7 @@ std::optional<std::string> parseOptions(int argc, char** argv, Options& o) {
         else if (a == "--fullscreen") o.fullscreen = true;
         else if (a == "--stats") o.stats = true;
         else if (a == "--verbose") o.verbose = true;
+        else if (a == "--list-buttons") o.listButtons = true;
         else if (a == "--data-dir" || a == "--script" || a == "--log-file" || a == "--ads" || a == "--start-scene") {
             if (!value(v) || v.empty()) return a + " needs a value";
             if (a == "--data-dir") o.dataDir = v;
@@ -73,6 +77,10 @@ std::optional<std::string> parseOptions(int argc, char** argv, Options& o) {
         }
     }
     if (o.headless && o.offscreen) return "--headless and --offscreen cannot be used together";
+    if (o.listButtons) {
+        o.headless = !o.offscreen; // a list needs no window
+        if (o.script.empty() && o.maxFrames < 0) o.maxFrames = 1;
+    }
     return std::nullopt;
 }
 

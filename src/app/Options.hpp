@@ -20,6 +20,7 @@ struct Options {
     std::uint32_t seed = 12345;
     std::string startScene;
     bool verbose = false;       // echo the debug log to stderr
+    bool listButtons = false;   // at exit, the scene's buttons as `press` lines on stdout
 };
 
 // Parses argv. Returns an error text (one line) for unknown options and bad values.

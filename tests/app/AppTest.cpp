@@ -27,7 +27,8 @@ TEST(App, HelpListsEveryOption) {
     EXPECT_EQ(r.status, 0);
     for (const char* option : {"--help", "--version", "--data-dir DIR", "--headless", "--offscreen", "--size WxH",
                                "--fullscreen", "--fixed-dt SECONDS", "--max-frames N", "--script FILE",
-                               "--log-file FILE", "--stats", "--ads SETTINGS", "--seed N", "--start-scene NAME"})
+                               "--log-file FILE", "--stats", "--ads SETTINGS", "--seed N", "--start-scene NAME",
+                               "--list-buttons"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
     EXPECT_NE(runGame({"--version"}).out.find("timber-haul "), std::string::npos);
 }
