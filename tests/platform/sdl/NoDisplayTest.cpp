@@ -92,7 +92,11 @@ TEST(NoDisplay, WindowedRunOnADisplayPrintsNothing) {
     XServer x;
     if (x.display().empty()) GTEST_SKIP() << "Xvfb did not start";
     TempDir dir;
-    const auto r = windowedRun(dir, {"DISPLAY=" + x.display()}, {"--max-frames", "30"});
+    auto r = windowedRun(dir, {"DISPLAY=" + x.display()}, {"--max-frames", "30"});
+    if (r.err == noDisplayLine) { // once, under a full machine, the new server turned its first client away
+        ::sleep(1);
+        r = windowedRun(dir, {"DISPLAY=" + x.display()}, {"--max-frames", "30"});
+    }
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "") << "nothing from SDL, Mesa or ALSA, whether or not there is a sound card";
     EXPECT_EQ(r.out, "");
