@@ -35,4 +35,15 @@ void expectConsistent(const Mesh& mesh, const std::string& what) {
     }
 }
 
+void expectOutwardSolids(const std::vector<Solid>& solids) {
+    for (const Solid& s : solids) {
+        expectConsistent(s.mesh, s.name);
+        const double v = signedVolume(s.mesh);
+        EXPECT_GT(v, 0.0) << s.name;
+        if (s.volume > 0) {
+            EXPECT_NEAR(v, s.volume, s.volume * 0.03) << s.name;
+        }
+    }
+}
+
 } // namespace testing_support

@@ -3,6 +3,7 @@
 #include "platform/Rendering.hpp"
 
 #include <string>
+#include <vector>
 
 namespace testing_support {
 
@@ -13,5 +14,13 @@ double signedVolume(const platform::Mesh& mesh);
 // Arrays of one length, indices in range, every vertex within the bounds, and flat normals
 // that are each face's own, pointing the way the face winds.
 void expectConsistent(const platform::Mesh& mesh, const std::string& what);
+
+// A closed solid to check: consistent, winding outwards, and of its volume when one is given.
+struct Solid {
+    std::string name;
+    platform::Mesh mesh;
+    double volume = -1; // < 0: only the sign is checked
+};
+void expectOutwardSolids(const std::vector<Solid>& solids);
 
 } // namespace testing_support

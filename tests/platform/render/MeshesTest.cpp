@@ -14,27 +14,15 @@ using testing_support::expectConsistent;
 using testing_support::signedVolume;
 
 TEST(Meshes, ClosedSolidsWindOutwardsWithTheirVolume) {
-    struct Case {
-        const char* name;
-        Mesh mesh;
-        double volume; // < 0: only the sign is checked
-    };
-    const float pi = 3.14159265f;
-    std::vector<Case> cases;
-    cases.push_back({"box", m::box({2, 3, 4}), 24.0});
-    cases.push_back({"cylinder", m::cylinder(1, 2, 64), 2 * pi});
-    cases.push_back({"cone", m::cone(1, 3, 64), pi});
-    cases.push_back({"sphere", m::sphere(2, 3), 4.0 / 3.0 * pi * 8});
-    // A prismatoid: h / 6 x (bottom + top + 4 x middle section) = (8 + 5.2 + 4 x 6.525) / 6.
-    cases.push_back({"wedge", m::wedge({2, 1, 4}, 0.5f, 0.25f, m::colors::white, 0.2f), 6.55});
-    for (auto& c : cases) {
-        expectConsistent(c.mesh, c.name);
-        const double v = signedVolume(c.mesh);
-        EXPECT_GT(v, 0.0) << c.name;
-        if (c.volume > 0) {
-            EXPECT_NEAR(v, c.volume, c.volume * 0.03) << c.name;
-        }
-    }
+    const double pi = 3.14159265;
+    testing_support::expectOutwardSolids({
+        {"box", m::box({2, 3, 4}), 24.0},
+        {"cylinder", m::cylinder(1, 2, 64), 2 * pi},
+        {"cone", m::cone(1, 3, 64), pi},
+        {"sphere", m::sphere(2, 3), 4.0 / 3.0 * pi * 8},
+        // A prismatoid: h / 6 x (bottom + top + 4 x middle section) = (8 + 5.2 + 4 x 6.525) / 6.
+        {"wedge", m::wedge({2, 1, 4}, 0.5f, 0.25f, m::colors::white, 0.2f), 6.55},
+    });
 }
 
 TEST(Meshes, AppendTransformsTintsAndKeepsMirroredPartsOutward) {

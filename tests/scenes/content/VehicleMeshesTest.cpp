@@ -7,20 +7,15 @@
 #include <set>
 
 namespace content = game::content;
-using testing_support::expectConsistent;
-using testing_support::signedVolume;
 
 TEST(VehicleMeshes, EveryTruckAndCarIsASolidWindingOutwards) {
-    std::vector<std::pair<const char*, platform::Mesh>> meshes;
-    for (int v = 0; v < content::carVariants; ++v) meshes.push_back({"car", content::car(v, content::carPaint(v))});
+    std::vector<testing_support::Solid> solids;
+    for (int v = 0; v < content::carVariants; ++v) solids.push_back({"car", content::car(v, content::carPaint(v))});
     for (int v = 0; v < content::truckVariants; ++v) {
-        meshes.push_back({"truck body", content::truck(v).body});
-        meshes.push_back({"truck wheel", content::truck(v).wheel});
+        solids.push_back({"truck body", content::truck(v).body});
+        solids.push_back({"truck wheel", content::truck(v).wheel});
     }
-    for (auto& [name, mesh] : meshes) {
-        expectConsistent(mesh, name);
-        EXPECT_GT(signedVolume(mesh), 0.0) << name;
-    }
+    testing_support::expectOutwardSolids(solids);
 }
 
 TEST(VehicleMeshes, TruckVariantsDifferAndCarryTheirLoadOnTheBed) {
