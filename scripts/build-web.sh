@@ -192,11 +192,24 @@ dep_headers() {
     touch "$DEPS/headers.stamp"
 }
 
+# The navigation module (Recast/Detour compiled to WebAssembly on its own), from npm into the
+# build tree; the page loads it beside the game.
+NAV_VERSION=0.44.0
+dep_navigation() {
+    local dir=$DEPS/npm
+    [ -f "$dir/node_modules/@recast-navigation/wasm/dist/recast-navigation.wasm.wasm" ] && return 0
+    step "navigation module (@recast-navigation/wasm $NAV_VERSION, npm)"
+    mkdir -p "$dir"
+    [ -f "$dir/package.json" ] || echo '{"private": true}' > "$dir/package.json"
+    npm install --prefix "$dir" --no-audit --no-fund --silent "@recast-navigation/wasm@$NAV_VERSION"
+}
+
 # --- the game --------------------------------------------------------------------------
 game() {
     step "the game"
     emcmake cmake -S "$ROOT" -B "$OUT/cmake" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DTH_WEB_DEPS="$PREFIX" -DTH_WEB_OUT="$OUT" >/dev/null
+        -DTH_WEB_DEPS="$PREFIX" -DTH_WEB_OUT="$OUT" \
+        -DTH_WEB_NAV="$DEPS/npm/node_modules/@recast-navigation/wasm" >/dev/null
     cmake --build "$OUT/cmake" -j "$JOBS"
 }
 
@@ -207,6 +220,7 @@ dep_sdl2
 dep_mixer
 dep_bullet
 dep_imgui
+dep_navigation
 [ $deps_only = 1 ] && { echo "build-web: libraries ready in $(( $(date +%s) - t0 )) s: $PREFIX"; exit 0; }
 game
 echo "build-web: done in $(( $(date +%s) - t0 )) s: $OUT/index.html"

@@ -27,6 +27,9 @@
 #include <sstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 namespace app {
 using namespace platform;
@@ -76,9 +79,13 @@ bool ensureDir(const std::string& dir) {
 }
 
 double peakRssMb() {
+#ifdef __EMSCRIPTEN__
+    return double(EM_ASM_DOUBLE(return HEAPU8.length)) / (1024.0 * 1024.0); // the heap only grows
+#else
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return double(u.ru_maxrss) / 1024.0;
+#endif
 }
 
 // What --stats prints about the frames.
@@ -268,28 +275,43 @@ std::optional<int> scriptTurn(ScriptRunner& runner, Session& s, double dt) {
     return 1;
 }
 
-// Frames until the window closes, the script ends, the game quits, a stop signal comes or
-// --max-frames have run; returns the exit status.
-int loop(const Options& o, Session& s, Stats& stats) {
-    ScriptRunner runner(std::move(s.script), o.script);
-    const bool scripted = !o.script.empty();
-    Engine& engine = *s.engine;
-    auto last = Clock::now();
-    for (std::int64_t frame = 0; o.maxFrames < 0 || frame < o.maxFrames; ++frame) {
+// The frames of a run, one a call, until the window closes, the script ends, the game quits,
+// a stop signal comes or --max-frames have run. The desktop calls it in a loop, the browser
+// once an animation frame.
+class FrameLoop {
+public:
+    FrameLoop(const Options& o, Session& s)
+        : o_(o), s_(s), runner_(std::move(s.script), o.script), scripted_(!o.script.empty()), last_(Clock::now()) {}
+
+    // One frame; the exit status once the run is over.
+    std::optional<int> frame() {
+        if (o_.maxFrames >= 0 && frames_ >= o_.maxFrames) return 0;
+        ++frames_;
+        Engine& engine = *s_.engine;
         const auto frameStart = Clock::now();
-        double dt = s.fixedDt > 0 ? s.fixedDt : seconds(frameStart - last);
-        last = frameStart;
-        if (!s.display->pumpEvents(engine)) break;
-        if (s.display->suspended()) dt = 0;
-        if (scripted)
-            if (auto ended = scriptTurn(runner, s, dt)) return *ended;
+        double dt = s_.fixedDt > 0 ? s_.fixedDt : seconds(frameStart - last_);
+        last_ = frameStart;
+        if (!s_.display->pumpEvents(engine)) return 0;
+        if (s_.display->suspended()) dt = 0;
+        if (scripted_)
+            if (auto ended = scriptTurn(runner_, s_, dt)) return ended;
         engine.frame(dt);
-        stats.add(engine, frameStart, o.stats);
-        if (engine.quitRequested) break;
+        stats.add(engine, frameStart, o_.stats);
+        if (engine.quitRequested) return 0;
         if (StopSignal::received()) return 128 + StopSignal::received();
+        return std::nullopt;
     }
-    return 0;
-}
+
+    Stats stats;
+
+private:
+    const Options& o_;
+    Session& s_;
+    ScriptRunner runner_;
+    bool scripted_;
+    Clock::time_point last_;
+    std::int64_t frames_ = 0;
+};
 
 void report(const Options& o, const Session& s, const Stats& stats) {
     if (o.stats) printStats(stats, *s.engine, *s.display);
@@ -316,15 +338,58 @@ int finish(const Options& o, Session& s, int status) {
     return status;
 }
 
+#ifdef __EMSCRIPTEN__
+// In the browser the page runs the frames (one each animation frame, never a blocking
+// wait), so the run outlives run(): it ends from inside its last frame, with the report,
+// the last save and the exit status handed to the page.
+struct BrowserRun {
+    Options options;
+    Session session;
+    std::unique_ptr<FrameLoop> frames;
+    bool shown = false;
+};
+
+void browserEnded(int status) { EM_ASM({ Module.thExit($0); }, status); }
+
+void browserFrame(void* arg) {
+    auto* run = static_cast<BrowserRun*>(arg);
+    const auto status = run->frames->frame();
+    if (!run->shown) { // the page's loading panel goes once there is a picture
+        run->shown = true;
+        EM_ASM(Module.thFirstFrameMs = performance.now(); Module.thFirstFrame && Module.thFirstFrame());
+    }
+    if (!status) return;
+    emscripten_cancel_main_loop();
+    report(run->options, run->session, run->frames->stats);
+    const int code = finish(run->options, run->session, *status);
+    delete run;
+    browserEnded(code);
+}
+#endif
+
 } // namespace
 
 int run(const Options& o) {
+#ifdef __EMSCRIPTEN__
+    auto* web = new BrowserRun{o, {}, nullptr, false};
+    if (auto failed = setUp(web->options, web->session)) {
+        delete web;
+        browserEnded(*failed);
+        return *failed;
+    }
+    web->frames = std::make_unique<FrameLoop>(web->options, web->session);
+    emscripten_set_main_loop_arg(browserFrame, web, 0, false);
+    return 0;
+#else
     Session session;
     if (auto failed = setUp(o, session)) return *failed;
-    Stats stats;
-    const int status = loop(o, session, stats);
-    report(o, session, stats);
-    return finish(o, session, status);
+    FrameLoop frames(o, session);
+    std::optional<int> status;
+    do status = frames.frame();
+    while (!status);
+    report(o, session, frames.stats);
+    return finish(o, session, *status);
+#endif
 }
 
 } // namespace app

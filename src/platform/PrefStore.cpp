@@ -5,6 +5,9 @@
 #include "platform/Platform.hpp"
 
 #include <nlohmann/json.hpp>
+#ifdef __EMSCRIPTEN__
+#include "platform/web/WebStorage.hpp"
+#endif
 
 #include <cerrno>
 #include <cstdio>
@@ -347,6 +350,9 @@ bool PrefStore::flush() {
         return false;
     }
     s.dirty = false;
+#ifdef __EMSCRIPTEN__
+    web::persistSaves();
+#endif
     return true;
 }
 
@@ -379,6 +385,9 @@ std::optional<std::string> PrefStore::open(const std::string& dataDir) {
         s.path.clear();
         return why;
     }
+#ifdef __EMSCRIPTEN__
+    web::persistSaves(); // a damaged file set aside stays aside
+#endif
     return std::nullopt;
 }
 

@@ -1,7 +1,7 @@
 // The window shell: an SDL2 window (or SDL's offscreen surface) with an OpenGL ES 3.0
 // context, the renderer installed as an engine system, and the event pump that feeds the
 // engine's input (keys, mouse as pointer and touch 0, fingers, gamepads, accelerometer).
-#include "platform/Display.hpp"
+#include "platform/sdl/SdlDisplay.hpp"
 
 #include "platform/Engine.hpp"
 #include "platform/Services.hpp"
@@ -64,7 +64,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<Display> createDisplay(Engine& engine, const DisplayOptions& options, std::string& error) {
+std::unique_ptr<Display> createSdlDisplay(Engine& engine, const DisplayOptions& options, std::string& error) {
     auto window = SdlWindow::open(options, error);
     if (!window) return nullptr;
     SdlWindow& w = *window;

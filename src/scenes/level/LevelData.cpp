@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <sstream>
 
 namespace game {
 using nlohmann::json;
