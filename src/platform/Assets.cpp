@@ -21,7 +21,7 @@ std::vector<std::string> assetDirCandidates(const std::string& exeDir) {
 std::string findAssetDir(const std::string& exeDir) {
     if (exeDir.empty()) return "";
     for (const auto& dir : assetDirCandidates(exeDir))
-        if (isDir(dir + "/levels")) return dir;
+        if (isDir(dir)) return dir;
     return "";
 }
 
@@ -32,8 +32,8 @@ const std::string& assetDir() {
 
 std::string assetDirMissing() {
     const auto places = assetDirCandidates(executableDir());
-    return "cannot find the game's data: no levels folder in " + places[0] + " or " + places[1] +
-           "; reinstall the game, or build it again";
+    return "cannot find the game's data: neither " + places[0] + " nor " + places[1] +
+           " is there; reinstall the game, or build it again";
 }
 
 } // namespace platform

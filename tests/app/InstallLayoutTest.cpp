@@ -33,8 +33,8 @@ TEST(InstallLayout, GameWithoutItsDataSaysWhereItLookedAndStops) {
     const std::string game = copyOfTheGame(dir);
     const auto r = runProgram({game, "--headless", "--max-frames", "1", "--data-dir", dir.file("data")});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "timber-haul: cannot find the game's data: no levels folder in " + dir.file("bin/assets") + " or " +
-                         dir.file("share/timber-haul") + "; reinstall the game, or build it again\n");
+    EXPECT_EQ(r.err, "timber-haul: cannot find the game's data: neither " + dir.file("bin/assets") + " nor " +
+                         dir.file("share/timber-haul") + " is there; reinstall the game, or build it again\n");
     EXPECT_FALSE(exists(dir.file("data"))) << "nothing is touched before the check";
 }
 

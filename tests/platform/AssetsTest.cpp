@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <unistd.h>
 
 namespace {
@@ -20,30 +21,29 @@ protected:
         fs::create_directories(root / "bin");
     }
     void TearDown() override { fs::remove_all(root); }
-    void levelsIn(const fs::path& dir) { fs::create_directories(root / dir / "levels"); }
+    void dataIn(const fs::path& dir) { fs::create_directories(root / dir / "levels"); }
     std::string bin() const { return (root / "bin").string(); }
     fs::path root;
 };
 
 TEST_F(AssetsLayout, BuildTreeBesideTheBinary) {
-    levelsIn("bin/assets");
+    dataIn("bin/assets");
     EXPECT_EQ(findAssetDir(bin()), (root / "bin/assets").string());
 }
 
 TEST_F(AssetsLayout, InstalledUnderThePrefixShareFolder) {
-    levelsIn("share/timber-haul");
+    dataIn("share/timber-haul");
     EXPECT_EQ(findAssetDir(bin()), (root / "share/timber-haul").string()) << "no bin/../ left in the path";
 }
 
 TEST_F(AssetsLayout, BuildTreeWinsOverAnInstallBesideIt) {
-    levelsIn("bin/assets");
-    levelsIn("share/timber-haul");
+    dataIn("bin/assets");
+    dataIn("share/timber-haul");
     EXPECT_EQ(findAssetDir(bin()), (root / "bin/assets").string());
 }
 
-TEST_F(AssetsLayout, FoldersWithoutLevelsAreNotTheData) {
-    fs::create_directories(root / "bin/assets");
-    fs::create_directories(root / "share/timber-haul");
+TEST_F(AssetsLayout, NoFolderNoData) {
+    std::ofstream(root / "bin/assets") << "a file, not the data folder";
     EXPECT_EQ(findAssetDir(bin()), "");
     EXPECT_EQ(findAssetDir(""), "") << "an unknown binary folder is not the current one";
     EXPECT_EQ(assetDirCandidates(bin()),
