@@ -9,7 +9,7 @@ namespace game {
 using namespace platform;
 
 void Puffs::awake() {
-    spark_ = meshes::share(meshes::box({0.08f, 0.08f, 0.08f}));
+    spark_ = meshes::share(meshes::box({0.2f, 0.2f, 0.2f}));
     dust_ = meshes::share(meshes::sphere(0.5f, 0));
     sparkLook_ = std::make_shared<Material>();
     sparkLook_->name = "spark";

@@ -57,7 +57,11 @@ void TruckFeedback::crash(float strength, glm::vec3 at) {
     if (GameObject* cam = GameObject::find("ChaseCamera"))
         if (auto* chase = cam->getComponent<ChaseCamera>()) chase->jolt(std::clamp(strength * 0.04f, 0.15f, 0.7f));
     if (Puffs* puffs = Puffs::find()) {
-        puffs->burst(Puffs::Kind::Spark, at, glm::vec3(0, 1.5f, 0), std::clamp(int(strength * 3.0f), 10, 30), 4.0f);
+        // Out past both sides of the truck, where the chase camera behind it sees them.
+        const glm::vec3 side = glm::normalize(glm::cross(transform().forward(), glm::vec3(0, 1, 0)));
+        const int count = std::clamp(int(strength * 2.0f), 8, 20);
+        for (float s : {-1.0f, 1.0f})
+            puffs->burst(Puffs::Kind::Spark, at + side * (1.2f * s), side * (4.0f * s) + glm::vec3(0, 4.0f, 0), count, 2.5f);
         puffs->burst(Puffs::Kind::Dust, at - glm::vec3(0, 0.8f, 0), glm::vec3(0), 6, 1.5f);
     }
     if (AudioSource* s = effects.get()) {
