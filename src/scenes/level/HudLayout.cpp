@@ -76,11 +76,11 @@ GameObject* button(Engine& e, GameObject* parent, const std::string& name, const
 
 // A chip of the HUD's left column: a small caption on the left, the value on the right.
 Text* chip(Engine& e, GameObject* hud, const std::string& name, const std::string& caption, float y,
-           const std::string& valueName) {
+           const std::string& valueName, const std::string& value = "") {
     GameObject* c = rect(e, name, hud, {hudMargin, y}, {hudColumn, 68}, {0, 0});
     panel(c, chipColor, 16);
     label(e, c, caption, 17, amber, {-52, 0}, {80, 30});
-    return textOn(rect(e, valueName, c, {40, 2}, {106, 56}, {0.5f, 0.5f}), "", 38, cream);
+    return textOn(rect(e, valueName, c, {40, 2}, {106, 56}, {0.5f, 0.5f}), value, 38, cream);
 }
 
 // A dimmed full-screen panel with a card: a coloured band with the title, a line below it,
@@ -116,33 +116,22 @@ void cardButtons(Engine& e, GameObject* card, GamePlayMenuController* menu, glm:
     }
 }
 
-} // namespace
-
-GameObject* buildHud(Engine& e) {
-    GameObject* hud = e.createObject("HudCanvas");
-    hud->addComponent<RectTransform>();
-    hud->addComponent<Canvas>()->sortOrder = 10;
-    auto* menu = hud->addComponent<GamePlayMenuController>();
-    auto* placement = hud->addComponent<DialogPlacement>();
-    hud->addComponent<DriveControlsGate>()->menu = menu;
-
-    auto* feedback = hud->addComponent<HudFeedback>();
-    feedback->menu = menu;
-
-    // Left column: time, chances (with a red frame behind them that flashes when a log is
-    // lost), speed.
-    menu->TimeBarTxt = chip(e, hud, "TimeBar", "TIME", hudMargin, "TimeBarTxt");
-    feedback->timePanel = menu->TimeBarTxt->gameObject().parent()->getComponent<Image>();
+// Left column: time, chances (with a red frame behind them that flashes when a log is
+// lost), speed.
+void leftColumn(Engine& e, GameObject* hud, GamePlayMenuController& menu, HudFeedback& feedback) {
+    menu.TimeBarTxt = chip(e, hud, "TimeBar", "TIME", hudMargin, "TimeBarTxt");
+    feedback.timePanel = menu.TimeBarTxt->gameObject().parent()->getComponent<Image>();
     GameObject* flash = rect(e, "ChancesFlash", hud, {hudMargin - 6, hudMargin + 70}, {hudColumn + 12, 80}, {0, 0});
     Image* flashImage = panel(flash, {0.95f, 0.16f, 0.12f, 0}, 20);
     flashImage->raycastTarget = false;
-    feedback->chancesFlash = flashImage;
-    menu->ChancesBarTxt = chip(e, hud, "ChancesBar", "CHANCES", hudMargin + 76, "ChancesBarTxt");
-    menu->ChancesBarTxt->text = "3";
-    feedback->speedText = chip(e, hud, "SpeedBar", "KM/H", hudMargin + 152, "SpeedTxt");
+    feedback.chancesFlash = flashImage;
+    menu.ChancesBarTxt = chip(e, hud, "ChancesBar", "CHANCES", hudMargin + 76, "ChancesBarTxt", "3");
+    feedback.speedText = chip(e, hud, "SpeedBar", "KM/H", hudMargin + 152, "SpeedTxt");
+}
 
-    // Top middle, under where a top banner sits: how far along the road the truck is, and
-    // below it the notice of a lost log.
+// Top middle, under where a top banner sits: how far along the road the truck is, and below
+// it the notice of a lost log.
+void topMiddle(Engine& e, GameObject* hud, HudFeedback& feedback) {
     GameObject* progress = rect(e, "Progress", hud, {0, progressTop}, {progressTrack + 56, 30}, {0.5f, 0});
     panel(progress, chipColor, 15);
     GameObject* track = rect(e, "Track", progress, {-8, 0}, {progressTrack, 10}, {0.5f, 0.5f});
@@ -155,18 +144,20 @@ GameObject* buildHud(Engine& e) {
     for (int i = 0; i < 4; ++i) // a chequered flag at the finish end
         panel(rect(e, "Flag", progress, {-10.0f - float(i % 2) * 9, 6.0f + float(i / 2) * 9}, {9, 9}, {1, 0}),
               (i == 0 || i == 3) ? cream : glm::vec4{0.1f, 0.1f, 0.1f, 1}, 0);
-    feedback->progressFill = fill->getComponent<RectTransform>();
-    feedback->progressMarker = marker->getComponent<RectTransform>();
-    feedback->progressWidth = progressTrack;
+    feedback.progressFill = fill->getComponent<RectTransform>();
+    feedback.progressMarker = marker->getComponent<RectTransform>();
+    feedback.progressWidth = progressTrack;
     GameObject* notice = rect(e, "LogLostNotice", hud, {0, progressTop + 42}, {280, 56}, {0.5f, 0});
     notice->setActive(false);
     panel(notice, {0.78f, 0.14f, 0.10f, 0.92f}, 16);
     label(e, notice, "LOG LOST!", 30, cream);
-    feedback->notice = notice;
+    feedback.notice = notice;
+}
 
-    // Right column: pause, and below it the steering mode (buttons, the truck's wheel, or
-    // tilt; each press moves to the next).
-    button(e, hud, "PauseButton", "II", {-hudMargin, hudMargin}, {84, 84}, {1, 0}, chipColor, menu, "OnPause");
+// Right column: pause, and below it the steering mode (buttons, the truck's wheel, or tilt;
+// each press moves to the next).
+void rightColumn(Engine& e, GameObject* hud, GamePlayMenuController& menu) {
+    button(e, hud, "PauseButton", "II", {-hudMargin, hudMargin}, {84, 84}, {1, 0}, chipColor, &menu, "OnPause");
     GameObject* mode = e.createObject("ControlMode", hud);
     auto* steerType = mode->addComponent<ChangeSteerType>();
     GameObject* modeButton = button(e, hud, "ControlModeButton", "", {-hudMargin, hudMargin + 92}, {150, 72}, {1, 0},
@@ -174,9 +165,11 @@ GameObject* buildHud(Engine& e) {
     label(e, modeButton, "STEER", 16, amber, {0, -18}, {140, 24});
     Text* caption = label(e, modeButton, "BUTTONS", 24, cream, {0, 10}, {140, 36});
     mode->addComponent<ControlModeCaption>()->caption = caption;
+}
 
-    // The busy panel lies under the dialogs: a level that ends while a pause is pending
-    // opens its result dialog above it, and that dialog's buttons take the taps.
+// The busy panel lies under the dialogs: a level that ends while a pause is pending opens its
+// result dialog above it, and that dialog's buttons take the taps.
+GameObject* busyPanel(Engine& e, GameObject* hud) {
     GameObject* busy = e.createObject("LoadingDialog", hud);
     busy->setActive(false);
     busy->addComponent<RectTransform>()->fill();
@@ -184,28 +177,46 @@ GameObject* buildHud(Engine& e) {
     GameObject* busyChip = rect(e, "Chip", busy, {0, 0}, {320, 90}, {0.5f, 0.5f});
     panel(busyChip, cardColor, 18);
     label(e, busyChip, "PAUSING...", 34, cream);
+    return busy;
+}
 
-    GameObject* card = dialog(e, hud, *placement, "PausedDialog", "PAUSED", "The logs will wait.", slate, 300);
-    cardButtons(e, card, menu, green, "ResumeButton", "RESUME", "Resume",
+void dialogs(Engine& e, GameObject* hud, GamePlayMenuController& menu, HudFeedback& feedback,
+             DialogPlacement& placement) {
+    GameObject* card = dialog(e, hud, placement, "PausedDialog", "PAUSED", "The logs will wait.", slate, 300);
+    cardButtons(e, card, &menu, green, "ResumeButton", "RESUME", "Resume",
                 {{"RestartButton", "RESTART", "Restart"}, {"MenuButton", "MENU", "Menu"}});
-    GameObject* paused = card->parent();
+    menu.PausedDialog = card->parent();
 
-    card = dialog(e, hud, *placement, "SuccessDialog", "LEVEL COMPLETE", "The timber is in the yard.", green, 416);
-    feedback->coinsText = textOn(rect(e, "CoinsEarned", card, {0, 148}, {cardWidth - 40, 52}, {0.5f, 0}), "", 40, amber);
-    feedback->balanceText = textOn(rect(e, "Balance", card, {0, 200}, {cardWidth - 40, 34}, {0.5f, 0}), "", 24, cream);
-    cardButtons(e, card, menu, green, "NextButton", "NEXT", "Next",
+    card = dialog(e, hud, placement, "SuccessDialog", "LEVEL COMPLETE", "The timber is in the yard.", green, 416);
+    feedback.coinsText = textOn(rect(e, "CoinsEarned", card, {0, 148}, {cardWidth - 40, 52}, {0.5f, 0}), "", 40, amber);
+    feedback.balanceText = textOn(rect(e, "Balance", card, {0, 200}, {cardWidth - 40, 34}, {0.5f, 0}), "", 24, cream);
+    cardButtons(e, card, &menu, green, "NextButton", "NEXT", "Next",
                 {{"RestartButton", "REPLAY", "Restart"}, {"MenuButton", "MENU", "Menu"}});
-    GameObject* success = card->parent();
+    menu.SuccessDialog = card->parent();
 
-    card = dialog(e, hud, *placement, "FailedDialog", "LEVEL FAILED", HudFeedback::failureText(""), red, 320);
-    feedback->failureLine = card->findChild("Line")->getComponent<Text>();
-    cardButtons(e, card, menu, amber, "RestartButton", "TRY AGAIN", "Restart", {{"MenuButton", "MENU", "Menu"}});
-    GameObject* failed = card->parent();
+    card = dialog(e, hud, placement, "FailedDialog", "LEVEL FAILED", HudFeedback::failureText(""), red, 320);
+    feedback.failureLine = card->findChild("Line")->getComponent<Text>();
+    cardButtons(e, card, &menu, amber, "RestartButton", "TRY AGAIN", "Restart", {{"MenuButton", "MENU", "Menu"}});
+    menu.FailedDialog = card->parent();
+}
 
-    menu->PausedDialog = paused;
-    menu->SuccessDialog = success;
-    menu->FailedDialog = failed;
-    menu->LoadingDialog = busy;
+} // namespace
+
+GameObject* buildHud(Engine& e) {
+    GameObject* hud = e.createObject("HudCanvas");
+    hud->addComponent<RectTransform>();
+    hud->addComponent<Canvas>()->sortOrder = 10;
+    auto* menu = hud->addComponent<GamePlayMenuController>();
+    auto* placement = hud->addComponent<DialogPlacement>();
+    hud->addComponent<DriveControlsGate>()->menu = menu;
+    auto* feedback = hud->addComponent<HudFeedback>();
+    feedback->menu = menu;
+
+    leftColumn(e, hud, *menu, *feedback);
+    topMiddle(e, hud, *feedback);
+    rightColumn(e, hud, *menu);
+    menu->LoadingDialog = busyPanel(e, hud);
+    dialogs(e, hud, *menu, *feedback, *placement);
     return hud;
 }
 
