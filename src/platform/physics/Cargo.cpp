@@ -85,6 +85,11 @@ void PhysicsWorld::seat(Entry& cargo, Entry& carrier) {
     cargo.inCarrier = carrier.ownFrame().inverse() * a->getCenterOfMassTransform();
     world_->removeRigidBody(a);
     cargo.carrier = &carrier;
+    // Under the carrier's object (a log loaded onto its truck) it need not be posed at all:
+    // its parent carries it.
+    const Transform& t = cargo.object->transform();
+    cargo.inPlace = cargo.object->parent() == carrier.object && t.localPosition == cargo.curLocal.position &&
+                    t.localRotation == cargo.curLocal.rotation;
     carrier.riders.push_back(&cargo);
     reload(carrier);
     restoreContacts({carrier.co.get()});
@@ -93,6 +98,13 @@ void PhysicsWorld::seat(Entry& cargo, Entry& carrier) {
 // Back into the world where it rides, moving with its carrier.
 void PhysicsWorld::release(Entry& cargo) {
     carry(cargo);
+    if (cargo.inPlace) {
+        // As its parent has put it, so the next step sees no move by game code.
+        const Transform& t = cargo.object->transform();
+        cargo.cur = cargo.prev = Pose{t.position(), t.rotation()};
+        notePlacement(cargo.object, cargo.chain);
+        cargo.inPlace = false;
+    }
     cargo.carrier = nullptr;
     cargo.calmSteps = 0;
     addToWorld(cargo);

@@ -4,6 +4,7 @@
 // Private to the physics system's sources.
 #include "platform/physics/PhysicsWorld.hpp"
 #include "platform/physics/Shapes.hpp"
+#include "platform/GameObject.hpp"
 
 #include <memory>
 #include <vector>
@@ -38,6 +39,8 @@ struct PhysicsWorld::Entry {
     bool cargo = false;              // Body: may ride on the body it rests on
     Entry* carrier = nullptr;        // cargo: riding on this body
     btTransform inCarrier;           // cargo: its body frame in the carrier's own frame
+    bool inPlace = false;            // cargo riding on an object under its carrier's: it keeps
+                                     // its local pose (curLocal) and is carried by its parent
     // Carrier: what rides on it. Its own frame is the body frame it has without a load; with
     // one, the body's frame lies loadShift from it (same axes), at the centre of all the mass.
     std::vector<Entry*> riders;
@@ -71,5 +74,22 @@ struct PhysicsWorld::Entry {
         return t;
     }
 };
+
+// The local pose of an object and of each parent above it, as it was last seen.
+inline void notePlacement(const GameObject* o, std::vector<PhysicsWorld::Link>& chain) {
+    chain.clear();
+    for (; o; o = o->parent())
+        chain.push_back({o, o->transform().localPosition, o->transform().localRotation, o->transform().localScale});
+}
+
+inline bool samePlacement(const GameObject* o, const std::vector<PhysicsWorld::Link>& chain) {
+    for (const PhysicsWorld::Link& l : chain) {
+        if (o != l.object) return false;
+        const Transform& t = o->transform();
+        if (t.localPosition != l.position || t.localRotation != l.rotation || t.localScale != l.scale) return false;
+        o = o->parent();
+    }
+    return o == nullptr;
+}
 
 } // namespace platform

@@ -25,24 +25,6 @@ constexpr float gravityY = -9.81f;
 
 
 
-namespace {
-// The local pose of an object and of each parent above it, as it was last seen.
-void notePlacement(const GameObject* o, std::vector<PhysicsWorld::Link>& chain) {
-    chain.clear();
-    for (; o; o = o->parent())
-        chain.push_back({o, o->transform().localPosition, o->transform().localRotation, o->transform().localScale});
-}
-
-bool samePlacement(const GameObject* o, const std::vector<PhysicsWorld::Link>& chain) {
-    for (const PhysicsWorld::Link& l : chain) {
-        if (o != l.object) return false;
-        const Transform& t = o->transform();
-        if (t.localPosition != l.position || t.localRotation != l.rotation || t.localScale != l.scale) return false;
-        o = o->parent();
-    }
-    return o == nullptr;
-}
-} // namespace
 
 PhysicsWorld::PhysicsWorld(Engine& engine)
     : platform_(engine.platform()), config_(std::make_unique<btDefaultCollisionConfiguration>()),
@@ -61,6 +43,10 @@ PhysicsWorld::PhysicsWorld(Engine& engine)
     world_->getPairCache()->setInternalGhostPairCallback(ghostCallback_.get());
     // Only awake bodies are bounded anew each step; scenery is bounded when game code moves it.
     world_->setForceUpdateAllAabbs(false);
+    // A moving body's broadphase box reaches half its size further ahead, so the truck and the
+    // traffic are sorted against the scenery every few steps rather than every step (the
+    // narrow phase still finds exactly what touches).
+    static_cast<btDbvtBroadphase*>(broadphase_.get())->setVelocityPrediction(0.5f);
     platform_.physics = this;
     // Bodies and colliders that were switched on before physics was installed.
     for (auto& o : engine.objects())
@@ -401,10 +387,14 @@ void PhysicsWorld::follow(Entry& entry, bool beforeStep) {
         world_->updateSingleAabb(e->co.get());
         return;
     }
+    const Transform& t = e->object->transform();
+    // Riding where it was seated, under the carrier that carries it.
+    if (e->inPlace && t.localPosition == e->curLocal.position && t.localRotation == e->curLocal.rotation &&
+        e->object->parent() == e->carrier->object)
+        return;
     // Nothing above it or on it changed since body and object last agreed.
     if (!e->chain.empty() && samePlacement(e->object, e->chain)) return;
     btRigidBody* b = e->body();
-    const Transform& t = e->object->transform();
     // Drawn between steps (a sync from lateUpdate or the GUI): not a move by game code.
     if (e->isShown && t.localPosition == e->shownLocal.position && t.localRotation == e->shownLocal.rotation) return;
     const Pose now{t.position(), t.rotation()};
@@ -444,9 +434,10 @@ void PhysicsWorld::fixedStep(float dt) {
 void PhysicsWorld::writeBack() {
     for (auto& e : entries_) {
         if (e->dead || !e->dynamic()) continue;
-        e->prev = e->cur;
         btRigidBody* b = e->body();
         if (e->carrier) carry(*e);
+        if (e->inPlace) continue; // its parent has moved it
+        e->prev = e->cur;
         if (b->isActive() || e->carrier) {
             const Pose p = toPose(b->getWorldTransform());
             e->cur = Pose{p.position - p.rotation * e->frameOffset(), p.rotation};
@@ -555,7 +546,7 @@ void PhysicsWorld::afterUpdate() {
     const float alpha = std::clamp(Engine::current().fixedStepFraction(), 0.0f, 1.0f);
     for (auto& e : entries_) {
         e->eligible = false;
-        if (e->dead || !e->dynamic() || !e->rb || !e->rb->interpolate) continue;
+        if (e->dead || !e->dynamic() || !e->rb || !e->rb->interpolate || e->inPlace) continue;
         const Transform& t = e->object->transform();
         // Moved by game code during update: no interpolation this frame.
         e->eligible = t.localPosition == e->curLocal.position && t.localRotation == e->curLocal.rotation;
