@@ -92,6 +92,14 @@ struct RenderSettings {
     glm::vec3 skyTop{0.30f, 0.52f, 0.85f};
     glm::vec3 skyHorizon{0.78f, 0.86f, 0.95f};
     glm::vec3 fogColor{0.75f, 0.83f, 0.92f};
+    // Drawn into the sky: clouds (cover 0: none, 1: overcast), and on the horizon a ring of far
+    // ridges and a nearer band of forest (heights in radians above the horizon; 0: none).
+    glm::vec3 cloudColor{0.96f, 0.96f, 0.97f};
+    float cloudCover = 0.0f;
+    glm::vec3 ridgeColor{0.52f, 0.60f, 0.70f};
+    float ridgeHeight = 0.0f;
+    glm::vec3 forestColor{0.20f, 0.30f, 0.24f};
+    float forestHeight = 0.0f;
     float fogStart = 150.0f, fogEnd = 900.0f; // metres from the camera
     bool shadows = true;
     float shadowDistance = 120.0f; // metres covered by the sun's shadow map around the camera

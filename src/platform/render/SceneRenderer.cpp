@@ -141,15 +141,45 @@ void main() {
 }
 )";
 
+// The sky in one pass: gradient, the sun's disc and glow, a layer of clouds, and two rings of
+// silhouettes on the horizon (far ridges in the haze, then a band of forest), all functions
+// of the view direction, so the whole sky is still one triangle.
 const char* skyFragment = R"(
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
+uniform vec3 uSunDir;    // towards the sun
+uniform vec3 uSunColor;
+uniform vec4 uClouds;    // rgb, cover 0..1
+uniform vec4 uRidge;     // rgb, height (radians above the horizon)
+uniform vec4 uForest;    // rgb, height
 in vec3 vDir;
 out vec4 fragColor;
+float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+float noise(vec2 p) {
+    vec2 i = floor(p), f = fract(p);
+    f = f * f * (3.0 - 2.0 * f);
+    return mix(mix(hash(i), hash(i + vec2(1, 0)), f.x), mix(hash(i + vec2(0, 1)), hash(i + vec2(1, 1)), f.x), f.y);
+}
+float ridge(float a, float seed) {
+    return 0.55 * noise(vec2(a * 7.0, seed)) + 0.3 * noise(vec2(a * 19.0, seed + 3.0)) + 0.15 * noise(vec2(a * 53.0, seed + 7.0));
+}
 void main() {
     vec3 d = normalize(vDir);
     vec3 c = d.y > 0.0 ? mix(uHorizon, uTop, pow(d.y, 0.6)) : mix(uHorizon, uGround, clamp(-d.y * 4.0, 0.0, 1.0));
+    float toSun = max(dot(d, uSunDir), 0.0);
+    c += uSunColor * (pow(toSun, 8.0) * 0.25 + pow(toSun, 600.0) * 2.0) * (1.0 - uClouds.a * 0.8);
+    if (d.y > 0.0 && uClouds.a > 0.0) {
+        vec2 q = d.xz / (d.y + 0.08) * 1.6;
+        float n = noise(q) * 0.6 + noise(q * 2.7 + 4.0) * 0.3 + noise(q * 7.1) * 0.1;
+        float cloud = smoothstep(1.0 - uClouds.a, 1.05 - uClouds.a * 0.6, n) * smoothstep(0.0, 0.12, d.y);
+        vec3 lit = uClouds.rgb + uSunColor * pow(toSun, 4.0) * 0.3;
+        c = mix(c, lit, cloud * 0.9);
+    }
+    float a = atan(d.z, d.x);
+    float h = asin(clamp(d.y, -1.0, 1.0));
+    if (uRidge.a > 0.0 && h < uRidge.a * ridge(a, 1.0) + 0.004) c = mix(uRidge.rgb, uHorizon, 0.35 * smoothstep(0.0, uRidge.a, h));
+    if (uForest.a > 0.0 && h < uForest.a * (0.6 + 0.4 * ridge(a * 3.0, 9.0)) + 0.002 * noise(vec2(a * 900.0, 0.0))) c = uForest.rgb;
     fragColor = vec4(c, 1.0);
 }
 )";
@@ -213,6 +243,11 @@ bool SceneRenderer::init(std::string& error) {
     skyTop_ = glGetUniformLocation(skyProgram_.get(), "uTop");
     skyHorizon_ = glGetUniformLocation(skyProgram_.get(), "uHorizon");
     skyGround_ = glGetUniformLocation(skyProgram_.get(), "uGround");
+    skySunDir_ = glGetUniformLocation(skyProgram_.get(), "uSunDir");
+    skySunColor_ = glGetUniformLocation(skyProgram_.get(), "uSunColor");
+    skyClouds_ = glGetUniformLocation(skyProgram_.get(), "uClouds");
+    skyRidge_ = glGetUniformLocation(skyProgram_.get(), "uRidge");
+    skyForest_ = glGetUniformLocation(skyProgram_.get(), "uForest");
     emptyVao_ = gl::makeVertexArray();
     instanceBuffer_ = gl::makeBuffer();
     if (!initShadowMap()) {
@@ -528,6 +563,11 @@ void SceneRenderer::drawSky(const glm::mat4& view, const glm::mat4& proj, Render
     setVec3(skyTop_, rs.skyTop);
     setVec3(skyHorizon_, rs.skyHorizon);
     setVec3(skyGround_, rs.fogColor);
+    setVec3(skySunDir_, -rs.sunDirection);
+    setVec3(skySunColor_, rs.sunColor);
+    glUniform4f(skyClouds_, rs.cloudColor.x, rs.cloudColor.y, rs.cloudColor.z, rs.cloudCover);
+    glUniform4f(skyRidge_, rs.ridgeColor.x, rs.ridgeColor.y, rs.ridgeColor.z, rs.ridgeHeight);
+    glUniform4f(skyForest_, rs.forestColor.x, rs.forestColor.y, rs.forestColor.z, rs.forestHeight);
     glBindVertexArray(emptyVao_.get());
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++counters.drawCalls;

@@ -87,6 +87,7 @@ private:
     LitProgram lit_, litTextured_;
     gl::Program shadowProgram_, skyProgram_;
     GLint shadowViewProj_ = -1, skyInvViewProj_ = -1, skyTop_ = -1, skyHorizon_ = -1, skyGround_ = -1;
+    GLint skySunDir_ = -1, skySunColor_ = -1, skyClouds_ = -1, skyRidge_ = -1, skyForest_ = -1;
     gl::VertexArray emptyVao_;
     gl::Texture shadowMap_;
     gl::Framebuffer shadowFbo_;

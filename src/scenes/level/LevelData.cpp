@@ -164,10 +164,11 @@ bool parseLevel(std::string_view text, const std::string& fileName, LevelData& o
     } catch (const json::exception& e) { // parse errors, and numbers too large for a double
         return r.fail("(file)", std::string("not valid JSON: ") + e.what());
     }
-    if (!r.onlyKnown(j, "", {"name", "mood", "terrain", "road", "traffic", "obstacles", "crossings", "jeep", "trees", "rocks"}))
+    if (!r.onlyKnown(j, "", {"name", "mood", "look", "terrain", "road", "traffic", "obstacles", "crossings", "jeep", "trees", "rocks"}))
         return false;
     if (!r.text(j, "", "name", out.name, {}, true) ||
         !r.text(j, "", "mood", out.mood, {"morning", "noon", "evening", "overcast"}) ||
+        !r.text(j, "", "look", out.look, {"noon", "spring", "pines", "valley", "autumn", "overcast", "pass", "rain", "dusk"}) ||
         !r.integer(j, "", "trees", out.trees, 0, 5000) || !r.integer(j, "", "rocks", out.rocks, 0, 2000))
         return false;
     if (!j.contains("terrain")) return r.fail("terrain", "missing");

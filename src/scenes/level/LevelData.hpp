@@ -59,6 +59,7 @@ struct LevelData {
     std::string file;  // for messages
     std::string name;
     std::string mood = "noon"; // "morning", "noon", "evening", "overcast"
+    std::string look;          // a named look (LevelLook.hpp); empty: the mood's
     TerrainSpec terrain;
     RoadSpec road;
     std::vector<TrafficSpec> traffic;

@@ -110,6 +110,50 @@ void addTrunk(Collider* mesh, glm::vec3 foot, float radius, float height) {
     }
 }
 
+// Smooth noise in 0..1 over the ground, one lattice point every `scale` metres.
+float groundNoise(float x, float z, float scale, std::uint32_t seed) {
+    const float fx = x / scale, fz = z / scale;
+    const float ix = std::floor(fx), iz = std::floor(fz);
+    float tx = fx - ix, tz = fz - iz;
+    tx = tx * tx * (3 - 2 * tx);
+    tz = tz * tz * (3 - 2 * tz);
+    auto h = [&](float dx, float dz) {
+        return mesh::hash01(std::uint32_t(std::int32_t(ix + dx)), std::uint32_t(std::int32_t(iz + dz)), seed);
+    };
+    return glm::mix(glm::mix(h(0, 0), h(1, 0), tx), glm::mix(h(0, 1), h(1, 1), tx), tz);
+}
+
+// The land's colour for a look: two grasses patching over each other at two scales, worn
+// dirt in the hollows of that pattern, dirt then rock as the slope steepens, a darker shoulder
+// and ditch along the road, and a flicker per two metres so no field reads as one flat colour.
+mesh::TerrainColoring groundColoring(std::shared_ptr<const LevelGround> ground, const LevelLook& look,
+                                     float roadHalfWidth, std::uint32_t seed) {
+    return [ground = std::move(ground), look, roadHalfWidth, seed](glm::vec3 p, glm::vec3 n) {
+        const float big = groundNoise(p.x, p.z, 70, seed), small = groundNoise(p.x, p.z, 17, seed + 1);
+        glm::vec3 c = glm::mix(look.grass, look.grassPatch, glm::smoothstep(0.35f, 0.75f, big * 0.7f + small * 0.3f));
+        c = glm::mix(c, look.dirt, glm::smoothstep(0.78f, 0.92f, small) * 0.6f);
+        if (n.y < 0.80f) c = glm::mix(look.rock, look.dirt, std::clamp((n.y - 0.6f) / 0.2f, 0.0f, 1.0f));
+        else if (n.y < 0.93f) c = glm::mix(look.dirt, c, (n.y - 0.80f) / 0.13f);
+        const float d = ground->distanceToRoad(p.x, p.z) - roadHalfWidth;
+        if (d < 7.0f) c = glm::mix(c, look.dirt * 0.8f, (1.0f - glm::smoothstep(2.0f, 7.0f, d)) * 0.55f);
+        const float flicker = 0.92f + 0.16f * mesh::hash01(std::uint32_t(std::int32_t(std::floor(p.x * 0.5f))),
+                                                          std::uint32_t(std::int32_t(std::floor(p.z * 0.5f))), 7u);
+        return glm::vec4(glm::min(c * flicker, glm::vec3(1)), 1);
+    };
+}
+
+// A tree recoloured for a look: its greens times leaves / `leafFrom`, its browns times
+// bark / the palette's bark; the stand-in for afar likewise.
+Mesh tinted(Mesh m, glm::vec3 leafFrom, glm::vec3 leaves, glm::vec3 bark) {
+    const glm::vec3 leafScale = leaves / leafFrom, barkScale = bark / glm::vec3(content::colors::bark);
+    for (glm::vec4& c : m.colors) {
+        const glm::vec3 k = c.g > c.r ? leafScale : barkScale;
+        c = glm::vec4(glm::min(glm::vec3(c) * k, glm::vec3(1)), c.a);
+    }
+    if (m.farMesh) m.farMesh = std::make_shared<Mesh>(tinted(*m.farMesh, leafFrom, leaves, bark));
+    return m;
+}
+
 } // namespace
 
 LevelScenery* LevelScenery::active() {
@@ -138,7 +182,7 @@ void LevelScenery::build() {
     }
     ground_ = std::make_shared<LevelGround>(buildGround(data_));
     road_ = std::shared_ptr<const RoadPath>(ground_, &ground_->road);
-    applyMood();
+    applyLook();
     buildGroundAndRoad();
     buildTrees();
     buildRoadside();
@@ -158,35 +202,28 @@ void LevelScenery::buildFallbackGround() {
     addRenderer(g, mesh::share(mesh::box({400, 0.1f, 400}, mesh::colors::grass)), vertexColored());
 }
 
-void LevelScenery::applyMood() {
+void LevelScenery::applyLook() {
+    const LevelLook* named = data_.look.empty() ? nullptr : findLook(data_.look);
+    look_ = named ? *named : lookForMood(data_.mood);
     RenderSettings& rs = RenderSettings::current();
     rs = RenderSettings{};
     // The sun's shadow map over the road the chase camera looks down (about 15 m behind to
     // 50 m ahead of it), not 120 m: the truck's and the roadside's shadows keep clean edges.
     rs.shadowDistance = 80.0f;
-    const std::string& m = data_.mood;
-    if (m == "morning") {
-        rs.sunDirection = glm::normalize(glm::vec3(0.6f, -0.45f, 0.4f));
-        rs.sunColor = {1.0f, 0.90f, 0.75f};
-        rs.skyTop = {0.36f, 0.55f, 0.85f};
-        rs.skyHorizon = {0.95f, 0.85f, 0.72f};
-        rs.fogColor = {0.90f, 0.85f, 0.78f};
-    } else if (m == "evening") {
-        rs.sunDirection = glm::normalize(glm::vec3(-0.7f, -0.32f, -0.3f));
-        rs.sunColor = {1.0f, 0.72f, 0.48f};
-        rs.ambientColor = {0.40f, 0.38f, 0.48f};
-        rs.skyTop = {0.26f, 0.34f, 0.62f};
-        rs.skyHorizon = {0.98f, 0.66f, 0.45f};
-        rs.fogColor = {0.85f, 0.65f, 0.55f};
-    } else if (m == "overcast") {
-        rs.sunColor = {0.78f, 0.80f, 0.84f};
-        rs.ambientColor = {0.55f, 0.57f, 0.60f};
-        rs.skyTop = {0.55f, 0.60f, 0.66f};
-        rs.skyHorizon = {0.78f, 0.80f, 0.82f};
-        rs.fogColor = {0.74f, 0.76f, 0.78f};
-        rs.fogStart = 90;
-        rs.fogEnd = 650;
-    }
+    rs.sunDirection = glm::normalize(look_.sunDirection);
+    rs.sunColor = look_.sunColor;
+    rs.ambientColor = look_.ambient;
+    rs.skyTop = look_.skyTop;
+    rs.skyHorizon = look_.skyHorizon;
+    rs.fogColor = look_.fogColor;
+    rs.fogStart = look_.fogStart;
+    rs.fogEnd = look_.fogEnd;
+    rs.cloudColor = look_.cloudColor;
+    rs.cloudCover = look_.cloudCover;
+    rs.ridgeColor = look_.ridgeColor;
+    rs.ridgeHeight = look_.ridgeHeight;
+    rs.forestColor = look_.forestColor;
+    rs.forestHeight = look_.forestHeight;
 }
 
 void LevelScenery::buildGroundAndRoad() {
@@ -200,6 +237,7 @@ void LevelScenery::buildGroundAndRoad() {
     c->heights = ground_->field.heights;
     auto* land = g->addComponent<TerrainRenderer>();
     land->field = std::shared_ptr<const mesh::Heightfield>(ground_, &ground_->field);
+    land->coloring = groundColoring(ground_, look_, data_.road.width * 0.5f, data_.terrain.seed);
     land->setMaterial(vertexColored());
     land->castShadows = false;
 
@@ -230,12 +268,17 @@ void LevelScenery::buildTrees() {
         float height;
         bool pine;
     };
-    const Kind kinds[] = {{mesh::share(content::pineTree(9, 1)), 9, true},
-                          {mesh::share(content::pineTree(13, 2)), 13, true},
-                          {mesh::share(content::pineTree(7, 3)), 7, true},
-                          {mesh::share(content::broadleafTree(8, 4)), 8, false},
-                          {mesh::share(content::broadleafTree(10, 5)), 10, false}};
-    constexpr int kindCount = int(std::size(kinds));
+    const glm::vec3 pine(content::colors::pine), leaf(content::colors::leaves);
+    // A second leaf colour for half the broadleaves: lighter, yellower.
+    const glm::vec3 leaves2 = glm::min(look_.leaves * glm::vec3(1.12f, 1.1f, 0.8f), glm::vec3(1));
+    const Kind kinds[] = {{mesh::share(tinted(content::pineTree(9, 1), pine, look_.needles, glm::vec3(content::colors::bark))), 9, true},
+                          {mesh::share(tinted(content::pineTree(13, 2), pine, look_.needles, glm::vec3(content::colors::bark))), 13, true},
+                          {mesh::share(tinted(content::pineTree(7, 3), pine, look_.needles, glm::vec3(content::colors::bark))), 7, true},
+                          {mesh::share(tinted(content::broadleafTree(8, 4), leaf, look_.leaves, look_.bark)), 8, false},
+                          {mesh::share(tinted(content::broadleafTree(10, 5), leaf, leaves2, look_.bark)), 10, false}};
+    const MeshRef bush = mesh::share(tinted(content::broadleafTree(2.2f, 6), leaf, look_.leaves * 0.8f, look_.bark));
+    const MeshRef stump = mesh::share(content::log(0.5f, 0.32f, 7));
+    const int wanted = int(float(data_.trees) * look_.treeFactor);
     auto* forest = make("Trees");
     GameObject* trunkObject = make("TreeTrunks", forest);
     trunkObject->setActive(false);
@@ -247,7 +290,7 @@ void LevelScenery::buildTrees() {
     const glm::vec2 startClearing{start.x, start.z};
     constexpr float startClearingRadius = 19.0f; // the orbit's radius (about 14 m) plus a crown
     int placed = 0;
-    for (int tries = 0; placed < data_.trees && tries < data_.trees * 20; ++tries) {
+    for (int tries = 0; placed < wanted && tries < wanted * 20; ++tries) {
         const float x = (unit(rng) * 2 - 1) * half, z = (unit(rng) * 2 - 1) * half;
         const float d = ground_->distanceToRoad(x, z);
         if (d < clear) continue;
@@ -273,7 +316,8 @@ void LevelScenery::buildTrees() {
         t->transform().localRotation = glm::angleAxis(unit(rng) * 6.28f, glm::vec3(0, 1, 0));
         const float scale = 0.8f + unit(rng) * 0.5f;
         t->transform().localScale = glm::vec3(scale);
-        const Kind& kind = kinds[int(unit(rng) * float(kindCount)) % kindCount];
+        const bool pineHere = unit(rng) < look_.pineShare;
+        const Kind& kind = kinds[pineHere ? int(unit(rng) * 3.0f) % 3 : 3 + int(unit(rng) * 2.0f) % 2];
         MeshRenderer* drawn = addRenderer(t, kind.mesh, vertexColored());
         // The crown as the camera should see it: a pine's lowest tier, a broadleaf's blobs.
         const float h = kind.height * scale, base = t->transform().localPosition.y;
@@ -281,12 +325,27 @@ void LevelScenery::buildTrees() {
                                         base + h, drawn});
         addTrunk(trunks, t->transform().localPosition, 0.35f * scale, 4.0f);
         ++placed;
+        // Undergrowth and the odd stump at the tree's foot, where the woods meet the road
+        // (no colliders: a truck brushes through bushes).
+        if (d < roadDistanceCap && unit(rng) < look_.bushesPerTree) {
+            const float a = unit(rng) * 6.28f, r = 2.5f + unit(rng) * 3.0f;
+            const float bx = x + std::cos(a) * r, bz = z + std::sin(a) * r;
+            if (ground_->distanceToRoad(bx, bz) > clear - 2) {
+                const bool isStump = unit(rng) < 0.25f;
+                auto* u = make(isStump ? "Stump" : "Bush", forest);
+                u->transform().localPosition = {bx, ground_->heightAt(bx, bz) + (isStump ? 0.15f : -0.3f), bz};
+                u->transform().localRotation = isStump ? glm::angleAxis(1.5708f, glm::vec3(1, 0, 0))
+                                                       : glm::angleAxis(a * 3.0f, glm::vec3(0, 1, 0));
+                if (!isStump) u->transform().localScale = glm::vec3(0.7f + unit(rng) * 0.8f);
+                addRenderer(u, isStump ? stump : bush, vertexColored())->castShadows = false;
+            }
+        }
     }
     // Every trunk in one static mesh: one collision object however many trees stand.
     if (!trunks->triangles.empty()) trunks->gameObject().setActive(true);
     std::vector<MeshRef> stones = {mesh::share(content::rock(1.2f, 1)), mesh::share(content::rock(2.0f, 2)),
                                    mesh::share(content::rock(3.2f, 3))};
-    for (int i = 0; i < data_.rocks; ++i) {
+    for (int i = 0; i < int(float(data_.rocks) * look_.extraRocks); ++i) {
         const float x = (unit(rng) * 2 - 1) * half, z = (unit(rng) * 2 - 1) * half;
         if (ground_->distanceToRoad(x, z) < clear + 2) continue;
         auto* r = make("Rock", forest);

@@ -9,6 +9,7 @@
 #include "scenes/level/CrossTraffic.hpp"
 #include "scenes/level/LevelData.hpp"
 #include "scenes/level/LevelGround.hpp"
+#include "scenes/level/LevelLook.hpp"
 #include "scenes/level/TrafficMover.hpp"
 #include "platform/GameObject.hpp"
 
@@ -29,6 +30,7 @@ public:
     bool built() const { return built_; }
     bool loaded() const { return loaded_; } // false when the level file was bad
     const LevelData& data() const { return data_; }
+    const LevelLook& look() const { return look_; }
     std::shared_ptr<const LevelGround> ground() const { return ground_; }
     std::shared_ptr<const RoadPath> road() const { return road_; }
     float finishAlong() const { return road_ ? road_->length() - finishBeforeEnd : 0; }
@@ -53,11 +55,12 @@ private:
     void buildStartAndFinish();
     void buildJeep();
     void placeTrucks();
-    void applyMood();
+    void applyLook();
     platform::GameObject* make(const std::string& name, platform::GameObject* parent = nullptr);
 
     bool built_ = false, loaded_ = false;
     LevelData data_;
+    LevelLook look_;
     std::shared_ptr<LevelGround> ground_;
     std::shared_ptr<const RoadPath> road_;
     std::vector<platform::Ref<CrossTraffic>> crossings_;
