@@ -109,6 +109,65 @@ Mesh broadleafTree(float height, std::uint32_t seed) {
     return near;
 }
 
+Mesh logPile(int rows, float length, float radius, std::uint32_t seed) {
+    MeshBuilder b;
+    const Mesh one = log(length, radius, 7);
+    const float step = radius * 2.0f;
+    int n = 0;
+    for (int row = 0; row < rows; ++row)
+        for (int i = 0; i < rows - row; ++i, ++n) {
+            const float x = (float(i) - float(rows - row - 1) * 0.5f) * step;
+            const float y = radius + float(row) * step * 0.87f;
+            const float dz = (hash01(seed, std::uint32_t(n), 17u) - 0.5f) * length * 0.12f;
+            b.add(one, at({x, y, dz}), glm::vec4(glm::vec3(0.9f + 0.2f * hash01(seed, std::uint32_t(n), 23u)), 1.0f));
+        }
+    return b.done();
+}
+
+Mesh felledLog(float length, std::uint32_t seed) {
+    MeshBuilder b;
+    const float r = 0.26f + 0.1f * hash01(seed, 3u);
+    b.add(log(length, r, 7), turned({0, r, 0}, 360.0f * hash01(seed, 5u), {0, 1, 0}));
+    b.add(log(0.45f, r * 1.15f, 7), glm::rotate(at({length * 0.6f, 0.2f, 0.8f}), pi * 0.5f, glm::vec3(1, 0, 0)));
+    return b.done();
+}
+
+Mesh logLoader() {
+    const glm::vec4 yellow{0.92f, 0.70f, 0.12f, 1.0f}, dark{0.18f, 0.18f, 0.20f, 1.0f};
+    MeshBuilder b;
+    b.add(box({2.4f, 1.0f, 5.0f}, yellow), at({0, 1.2f, 0}));            // frame
+    b.add(box({1.6f, 1.6f, 1.7f}, yellow), at({0, 2.5f, 1.2f}));         // cab
+    b.add(box({1.5f, 0.9f, 1.72f}, colors::glass), at({0, 2.75f, 1.2f})); // its windows
+    b.add(box({2.0f, 1.2f, 1.6f}, yellow), at({0, 2.2f, -1.6f}));        // engine
+    b.add(box({0.2f, 1.4f, 0.2f}, dark), at({0.6f, 3.4f, -1.9f}));       // exhaust
+    for (float x : {-1.25f, 1.25f})
+        for (float z : {-1.6f, 1.6f}) b.add(cylinder(0.7f, 0.6f, 10, colors::tyre), turned({x, 0.7f, z}, 90, {0, 0, 1}));
+    // The boom: up from the front over the pile, then down to a grapple holding a log.
+    b.add(box({0.4f, 0.4f, 4.6f}, yellow), glm::rotate(at({0, 4.0f, 3.6f}), -0.55f, glm::vec3(1, 0, 0)));
+    b.add(box({0.3f, 2.4f, 0.3f}, yellow), at({0, 4.1f, 5.6f}));
+    b.add(box({1.0f, 0.3f, 0.5f}, dark), at({0, 2.8f, 5.6f}));
+    b.add(log(5.0f, 0.3f, 7), turned({0, 2.5f, 5.6f}, 90, {0, 1, 0}));
+    return b.done();
+}
+
+Mesh sawmill() {
+    const glm::vec4 plank{0.55f, 0.36f, 0.22f, 1.0f}, roof{0.42f, 0.16f, 0.12f, 1.0f}, brick{0.50f, 0.30f, 0.26f, 1.0f};
+    MeshBuilder b;
+    b.add(box({12.0f, 0.3f, 24.0f}, shade(colors::wood, 0.7f)), at({0, 0.15f, 0}));   // floor
+    b.add(box({12.0f, 4.5f, 0.3f}, plank), at({0, 2.4f, -12.0f}));                  // back wall
+    b.add(box({0.3f, 4.5f, 24.0f}, plank), at({-6.0f, 2.4f, 0}));                   // one closed side
+    for (float z = -12; z <= 12.1f; z += 4) b.add(box({0.35f, 4.5f, 0.35f}, plank), at({6.0f, 2.4f, z}));
+    // Roof: two slopes meeting over the middle.
+    for (float side : {-1.0f, 1.0f})
+        b.add(box({7.2f, 0.25f, 25.0f}, roof), glm::rotate(at({side * 3.2f, 5.6f, 0}), side * -0.38f, glm::vec3(0, 0, 1)));
+    b.add(box({1.0f, 9.0f, 1.0f}, brick), at({-4.0f, 4.5f, -9.0f}));                 // chimney
+    b.add(box({1.2f, 0.9f, 18.0f}, colors::steel), at({0, 0.75f, 0}));               // saw line
+    b.add(cylinder(1.0f, 0.08f, 14, colors::rim), turned({0.0f, 1.5f, 2.0f}, 90, {0, 0, 1}));
+    b.add(log(7.0f, 0.35f, 7), at({0, 1.55f, -5.0f}));
+    for (float y : {0.45f, 0.75f, 1.05f}) b.add(box({1.4f, 0.14f, 4.0f}, colors::wood), at({3.0f, y, 6.0f})); // boards
+    return b.done();
+}
+
 Mesh rock(float size, std::uint32_t seed) {
     Mesh m = icosphere(1);
     for (std::size_t i = 0; i < m.positions.size(); ++i) {

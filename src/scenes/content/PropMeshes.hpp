@@ -23,6 +23,16 @@ platform::Mesh roadPost();
 enum class SignKind { CurveLeft, CurveRight, Warning, Stop, Finish };
 // A sign on a pole, foot at the origin, facing -z (towards a driver coming along +z).
 platform::Mesh roadSign(SignKind kind);
+// Logs stacked in a pyramid of `rows` rows (the lowest holds `rows` logs), along z, on the
+// origin; seed varies the lengths a little.
+platform::Mesh logPile(int rows, float length, float radius, std::uint32_t seed = 0);
+// A felled log on the ground, its stump beside it.
+platform::Mesh felledLog(float length, std::uint32_t seed = 0);
+// A yellow wheeled log loader with its boom raised over a pile, facing +z, on the origin.
+platform::Mesh logLoader();
+// A sawmill: an open-sided shed with a pitched roof over a saw line, a chimney, on the
+// origin, about 24 m along z by 12 m across.
+platform::Mesh sawmill();
 // Two pillars and a chequered banner spanning `width` across x, foot on the origin.
 platform::Mesh finishArch(float width, float height = 5.0f);
 

@@ -32,6 +32,7 @@ std::vector<LevelLook> makeLooks() {
     spring.leaves = {0.48f, 0.70f, 0.28f};
     spring.bark = {0.90f, 0.88f, 0.82f};
     spring.bushesPerTree = 0.4f;
+    spring.logPilesPerKm = 3;
     looks.push_back(spring);
 
     // Logging road through pine forest at noon: dense dark stands, needle-brown ground.
@@ -46,6 +47,7 @@ std::vector<LevelLook> makeLooks() {
     pines.pineShare = 0.9f;
     pines.needles = {0.12f, 0.32f, 0.18f};
     pines.treeFactor = 1.6f;
+    pines.logPilesPerKm = 12;
     pines.bushesPerTree = 0.6f;
     looks.push_back(pines);
 
@@ -153,6 +155,7 @@ std::vector<LevelLook> makeLooks() {
     rain.pineShare = 0.9f;
     rain.needles = {0.08f, 0.24f, 0.14f};
     rain.treeFactor = 1.5f;
+    rain.logPilesPerKm = 10;
     rain.bushesPerTree = 0.8f;
     looks.push_back(rain);
 

@@ -184,6 +184,7 @@ void LevelScenery::build() {
     road_ = std::shared_ptr<const RoadPath>(ground_, &ground_->road);
     applyLook();
     buildGroundAndRoad();
+    buildYards();
     buildTrees();
     buildRoadside();
     buildObstacles();
@@ -311,6 +312,9 @@ void LevelScenery::buildTrees() {
             onTrack = onTrack || (std::abs(alongTrack) < cs.reach + 10 && off < 8);
         }
         if (onTrack) continue;
+        bool inClearing = false;
+        for (const glm::vec3& c : clearings_) inClearing = inClearing || glm::distance(glm::vec2(x, z), glm::vec2(c.x, c.z)) < c.y;
+        if (inClearing) continue;
         auto* t = make("Tree", forest);
         t->transform().localPosition = {x, ground_->heightAt(x, z) - 0.1f, z};
         t->transform().localRotation = glm::angleAxis(unit(rng) * 6.28f, glm::vec3(0, 1, 0));
@@ -357,6 +361,62 @@ void LevelScenery::buildTrees() {
         auto* hull = r->addComponent<Collider>();
         hull->shape = ColliderShape::ConvexHull;
         hull->points = stone->positions;
+    }
+}
+
+void LevelScenery::buildYards() {
+    clearings_.clear();
+    auto* yards = make("Yards");
+    auto put = [&](const std::string& name, const MeshRef& m, float along, float side, float turn) {
+        auto* o = make(name, yards);
+        const glm::vec3 p = road_->beside(along, side);
+        o->transform().localPosition = {p.x, ground_->heightAt(p.x, p.z) - 0.05f, p.z};
+        o->transform().localRotation = facing(road_->at(along).tangent) * glm::angleAxis(turn, glm::vec3(0, 1, 0));
+        addRenderer(o, m, vertexColored());
+        return o;
+    };
+    auto clearing = [&](float along, float side, float radius) {
+        const glm::vec3 p = road_->beside(along, side);
+        clearings_.push_back({p.x, radius, p.z}); // y holds the radius
+    };
+    const MeshRef bigPile = mesh::share(content::logPile(5, 7.0f, 0.3f, 1));
+    const MeshRef pile = mesh::share(content::logPile(4, 6.0f, 0.28f, 2));
+    const MeshRef smallPile = mesh::share(content::logPile(3, 5.0f, 0.26f, 3));
+    // The logging yard the load came from, left of the start (the opening camera circles on
+    // the right): stacked logs and the loader that lifted them, well off the road.
+    const float s0 = startAlong;
+    put("YardPile", bigPile, s0 - 6, -26, 0.1f);
+    put("YardPile", pile, s0 + 4, -29, -0.05f);
+    put("YardPile", bigPile, s0 + 15, -27, 0.15f);
+    put("YardPile", smallPile, s0 + 24, -22, 1.4f);
+    put("Loader", mesh::share(content::logLoader()), s0 + 8, -19.5f, -1.57f);
+    clearing(s0 + 8, -26, 20);
+    // The sawmill at the finish, right of the road past the finish line, with its log deck.
+    const float f = finishAlong();
+    put("Sawmill", mesh::share(content::sawmill()), f + 14, 24, 0);
+    put("MillPile", bigPile, f + 2, 15, 0);
+    put("MillPile", bigPile, f - 6, 16, 0.05f);
+    put("MillPile", pile, f + 4, 20.5f, -0.1f);
+    put("MillPile", pile, f - 4, 22, 0.1f);
+    clearing(f + 8, 22, 24);
+    // Felled logs and stacked piles at the edge of the woods along the way, clear of the
+    // crossings, the wrecks, the start and the finish.
+    std::mt19937 rng(data_.terrain.seed * 31u + 5u);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    const MeshRef felled[] = {mesh::share(content::felledLog(6, 1)), mesh::share(content::felledLog(9, 2))};
+    const float spacing = 1000.0f / std::max(look_.logPilesPerKm, 0.1f);
+    const float edge = data_.road.width * 0.5f + 9;
+    for (float along = s0 + 60; along < f - 50; along += spacing * (0.7f + 0.6f * unit(rng))) {
+        bool nearRule = false;
+        for (const CrossingSpec& c : data_.crossings) nearRule = nearRule || std::abs(c.along - along) < 70;
+        for (const ObstacleSpec& o : data_.obstacles) nearRule = nearRule || std::abs(o.along - along) < 25;
+        if (nearRule) continue;
+        const float side = (unit(rng) < 0.5f ? -1.0f : 1.0f) * (edge + unit(rng) * 4);
+        const float pick = unit(rng);
+        const MeshRef& m = pick < 0.4f ? felled[pick < 0.2f ? 0 : 1] : pick < 0.8f ? smallPile : pile;
+        put(pick < 0.4f ? "FelledLog" : "LogPile", m, along, side, pick < 0.4f ? (unit(rng) - 0.5f) * 1.2f : 0.0f)
+            ->getComponent<MeshRenderer>()->castShadows = false;
+        clearing(along, side, 5);
     }
 }
 
@@ -526,15 +586,6 @@ void LevelScenery::buildStartAndFinish() {
     finish->transform().localRotation = facing(e.tangent);
     addBox(finish, {data_.road.width + 6, 6, 6}, {0, 3, 0}, true);
     addRenderer(make("FinishArch", finish), mesh::share(content::finishArch(data_.road.width + 3.5f, 5.5f)), vertexColored());
-    // A log yard past the finish: where the load is going.
-    const MeshRef pile = mesh::share(content::log(6, 0.28f, 8));
-    for (int i = 0; i < 9; ++i) {
-        auto* lg = make("YardLog", finish);
-        const int row = i < 4 ? 0 : (i < 7 ? 1 : 2);
-        const float x = float(i - (row == 0 ? 1.5f : row == 1 ? 5 : 7.5f)) * 0.58f;
-        lg->transform().localPosition = {data_.road.width * 0.5f + 6 + x, 0.28f + float(row) * 0.5f, 14};
-        addRenderer(lg, pile, vertexColored());
-    }
 }
 
 void LevelScenery::buildJeep() {

@@ -47,6 +47,7 @@ private:
     void build();
     void buildFallbackGround();
     void buildGroundAndRoad();
+    void buildYards();
     void buildTrees();
     void buildRoadside();
     void buildObstacles();
@@ -61,6 +62,7 @@ private:
     bool built_ = false, loaded_ = false;
     LevelData data_;
     LevelLook look_;
+    std::vector<glm::vec3> clearings_; // where no tree stands: (x, radius, z)
     std::shared_ptr<LevelGround> ground_;
     std::shared_ptr<const RoadPath> road_;
     std::vector<platform::Ref<CrossTraffic>> crossings_;
