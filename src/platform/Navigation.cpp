@@ -22,7 +22,7 @@ std::vector<NavMeshSurface*>& surfaces() { return Platform::current().navSurface
 } // namespace
 
 struct NavMeshSurface::Impl {
-    std::unique_ptr<nav::NavMesh> mesh;
+    std::shared_ptr<const nav::NavMesh> mesh; // shared with surfaces built alike (see NavMeshBuilt)
 };
 
 NavMeshSurface::NavMeshSurface() : impl_(std::make_unique<Impl>()) {}
@@ -77,6 +77,27 @@ bool gather(const NavMeshSurface& s, std::vector<float>& verts, std::vector<int>
     return true;
 }
 
+bool same(const NavMeshSettings& a, const NavMeshSettings& b) {
+    return a.cellSize == b.cellSize && a.cellHeight == b.cellHeight && a.agentHeight == b.agentHeight &&
+           a.agentRadius == b.agentRadius && a.agentMaxClimb == b.agentMaxClimb && a.agentMaxSlope == b.agentMaxSlope;
+}
+
+// A mesh built from exactly these triangles and settings, if one is kept.
+std::shared_ptr<const nav::NavMesh> builtAlike(const std::vector<float>& verts, const std::vector<int>& tris,
+                                               const NavMeshSettings& settings) {
+    for (const NavMeshBuilt& b : Platform::current().navBuilt)
+        if (b.tris == tris && b.verts == verts && same(b.settings, settings)) return b.mesh;
+    return nullptr;
+}
+
+void keep(std::vector<float> verts, std::vector<int> tris, const NavMeshSettings& settings,
+          std::shared_ptr<const nav::NavMesh> mesh) {
+    constexpr std::size_t kept = 2; // a level and the one before: restarts and going back
+    auto& built = Platform::current().navBuilt;
+    if (built.size() == kept) built.erase(built.begin());
+    built.push_back({std::move(verts), std::move(tris), settings, std::move(mesh)});
+}
+
 } // namespace
 
 bool NavMeshSurface::build() {
@@ -84,9 +105,13 @@ bool NavMeshSurface::build() {
     std::vector<float> verts;
     std::vector<int> tris;
     if (!gather(*this, verts, tris)) return fail(gameObject(), "needs whole triangles with indices in range");
+    impl_->mesh = builtAlike(verts, tris, settings);
+    if (impl_->mesh) return true;
     std::string why;
     impl_->mesh = nav::buildNavMesh(verts, tris, settings, why);
-    return impl_->mesh ? true : fail(gameObject(), why.c_str());
+    if (!impl_->mesh) return fail(gameObject(), why.c_str());
+    keep(std::move(verts), std::move(tris), settings, impl_->mesh);
+    return true;
 }
 
 bool NavMeshSurface::findPath(const glm::vec3& from, const glm::vec3& to, std::vector<glm::vec3>& corners) const {

@@ -16,6 +16,7 @@
 // Engine-layer code only: game code reaches these through the facades.
 #include "platform/Audio.hpp"
 #include "platform/Log.hpp"
+#include "platform/Navigation.hpp"
 #include "platform/PrefStore.hpp"
 #include "platform/Rendering.hpp"
 #include "platform/ScriptHooks.hpp"
@@ -40,6 +41,18 @@ namespace platform {
 
 class NavMeshSurface;
 class PhysicsWorld;
+namespace nav {
+class NavMesh;
+}
+
+// A navigation mesh built, and what it was built from: a surface built again from the same
+// triangles (a level started once more) takes it instead of running the build.
+struct NavMeshBuilt {
+    std::vector<float> verts;
+    std::vector<int> tris;
+    NavMeshSettings settings;
+    std::shared_ptr<const nav::NavMesh> mesh;
+};
 
 struct LogState {
     std::deque<LogLine> lines; // the newest Debug::maxKeptLines
@@ -111,6 +124,7 @@ public:
     std::vector<MeshRenderer*> renderers; // every live renderer of this engine, in no order
     std::vector<Camera*> cameras;
     std::vector<NavMeshSurface*> navSurfaces; // enabled, oldest first
+    std::vector<NavMeshBuilt> navBuilt;       // the last few built, newest last
     PhysicsWorld* physics = nullptr;          // the installed physics world, if any
 };
 

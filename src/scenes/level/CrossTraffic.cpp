@@ -25,8 +25,10 @@ void CrossTraffic::advance(float dt, float& off, int& dir, float& wait) const {
 }
 
 void CrossTraffic::fixedUpdate() {
+    const float was = offset;
+    const int facing = direction;
     advance(Time::fixedDeltaTime(), offset, direction, waitLeft);
-    place();
+    if (offset != was || direction != facing) place(); // still while it waits at an end
 }
 
 void CrossTraffic::place() {

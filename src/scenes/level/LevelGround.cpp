@@ -107,6 +107,32 @@ float LevelGround::distanceToRoad(float x, float z) const {
     return roadDistance[std::size_t(r) * std::size_t(field.cols) + std::size_t(c)];
 }
 
+namespace {
+// What the land is made from.
+bool sameLand(const LevelData& a, const LevelData& b) {
+    const TerrainSpec &s = a.terrain, &t = b.terrain;
+    return s.size == t.size && s.cell == t.cell && s.hillHeight == t.hillHeight && s.hillWavelength == t.hillWavelength &&
+           s.seed == t.seed && a.road.width == b.road.width && a.road.points == b.road.points;
+}
+} // namespace
+
+std::shared_ptr<const LevelGround> groundOf(const LevelData& level) {
+    struct Kept {
+        LevelData from;
+        std::shared_ptr<const LevelGround> ground;
+    };
+    static std::vector<Kept> kept; // newest last; the land is immutable, so sharing it is safe
+    constexpr std::size_t keep = 2;
+    for (std::size_t i = 0; i < kept.size(); ++i)
+        if (sameLand(kept[i].from, level)) {
+            std::rotate(kept.begin() + std::ptrdiff_t(i), kept.begin() + std::ptrdiff_t(i) + 1, kept.end());
+            return kept.back().ground;
+        }
+    if (kept.size() == keep) kept.erase(kept.begin());
+    kept.push_back({level, std::make_shared<const LevelGround>(buildGround(level))});
+    return kept.back().ground;
+}
+
 LevelGround buildGround(const LevelData& level) {
     LevelGround g;
     const TerrainSpec& t = level.terrain;

@@ -5,6 +5,8 @@
 #include "scenes/level/LevelData.hpp"
 #include "scenes/level/RoadPath.hpp"
 
+#include <memory>
+
 namespace game {
 
 struct LevelGround {
@@ -20,5 +22,8 @@ constexpr float maxRoadGrade = 0.075f; // rise per metre along the road
 constexpr float roadDistanceCap = 60.0f;
 
 LevelGround buildGround(const LevelData& level);
+// The same land, built once for the level's terrain and road: the last few levels' are kept,
+// so a level started again (or the next one and back) does not raise its hills anew.
+std::shared_ptr<const LevelGround> groundOf(const LevelData& level);
 
 } // namespace game

@@ -180,7 +180,7 @@ void LevelScenery::build() {
         buildFallbackGround();
         return;
     }
-    ground_ = std::make_shared<LevelGround>(buildGround(data_));
+    ground_ = groundOf(data_);
     road_ = std::shared_ptr<const RoadPath>(ground_, &ground_->road);
     applyLook();
     buildGroundAndRoad();

@@ -63,7 +63,7 @@ private:
     LevelData data_;
     LevelLook look_;
     std::vector<glm::vec3> clearings_; // where no tree stands: (x, radius, z)
-    std::shared_ptr<LevelGround> ground_;
+    std::shared_ptr<const LevelGround> ground_;
     std::shared_ptr<const RoadPath> road_;
     std::vector<platform::Ref<CrossTraffic>> crossings_;
     std::vector<platform::Ref<TrafficMover>> traffic_;

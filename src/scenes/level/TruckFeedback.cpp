@@ -80,7 +80,7 @@ void TruckFeedback::update() {
         tailLook_->color = braking_ ? tailLit : tailDim;
         tailLook_->unlit = braking_; // a lamp glows whatever the sun does
     }
-    raiseDust(*v, dt);
+    if (gameObject().engine().drawsFrames()) raiseDust(*v, dt); // dust nobody sees is none
 }
 
 void TruckFeedback::raiseDust(const VehiclePhysics& v, float dt) {

@@ -48,6 +48,39 @@ TEST_F(NavFixture, PathsTurnTheCornerAndStayOnTheRoad) {
     EXPECT_FALSE(surface->findPath({5, 0, 5}, {80, 0, 80}, corners)) << "off the mesh";
 }
 
+// A level started again builds its surface from the same triangles: it gets the same mesh
+// (kept from the first build); a surface of other triangles, or moved, gets its own.
+TEST_F(NavFixture, ASurfaceBuiltAgainIsTheSameAndAnotherIsItsOwn) {
+    auto pathOf = [](NavMeshSurface& s, glm::vec3 from, glm::vec3 to) {
+        std::vector<glm::vec3> corners;
+        return s.findPath(from, to, corners) ? corners : std::vector<glm::vec3>{};
+    };
+    const auto first = pathOf(*surface, {5, 0, 5}, {35, 0, 35});
+    ASSERT_FALSE(first.empty());
+    GameObject* again = w.make("RoadAgain");
+    auto* same = again->addComponent<NavMeshSurface>();
+    same->vertices = surface->vertices;
+    same->indices = surface->indices;
+    ASSERT_TRUE(same->build());
+    EXPECT_EQ(pathOf(*same, {5, 0, 5}, {35, 0, 35}), first);
+
+    GameObject* pad = w.make("PadOnly");
+    auto* other = pad->addComponent<NavMeshSurface>();
+    quad(other->vertices, other->indices, 100, 100, 120, 120);
+    ASSERT_TRUE(other->build());
+    EXPECT_TRUE(pathOf(*other, {5, 0, 5}, {35, 0, 35}).empty()) << "no road on the pad's mesh";
+    EXPECT_FALSE(pathOf(*other, {102, 0, 102}, {118, 0, 118}).empty());
+
+    GameObject* moved = w.make("RoadMoved");
+    moved->transform().localPosition = {0, 0, 200};
+    auto* shifted = moved->addComponent<NavMeshSurface>();
+    shifted->vertices = surface->vertices;
+    shifted->indices = surface->indices;
+    ASSERT_TRUE(shifted->build());
+    EXPECT_TRUE(pathOf(*shifted, {5, 0, 5}, {35, 0, 35}).empty()) << "the road lies 200 m on";
+    EXPECT_FALSE(pathOf(*shifted, {5, 0, 205}, {35, 0, 235}).empty());
+}
+
 TEST_F(NavFixture, AnAgentDrivesItsObjectAlongThePathAndStops) {
     GameObject* car = w.make("Car");
     car->transform().localPosition = {5, 0, 5};
