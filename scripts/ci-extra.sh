@@ -2,7 +2,8 @@
 # The long checks that follow the test suite in CI (scripts/test.sh calls this at its end):
 # the whole suite again under AddressSanitizer, UndefinedBehaviorSanitizer and
 # LeakSanitizer; 200 SIGKILLs of the game while it saves; every libFuzzer target for about
-# a minute; a 40-level soak and the fault runs of the real binary. Expects build/ from
+# a minute; a 40-level soak and the fault runs of the real binary; the browser build and its
+# tests in headless Chromium. Expects build/ from
 # scripts/test.sh. Set CI_EXTRA=0 to skip all of it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -24,5 +25,12 @@ python3 tests/soak/soak.py --binary build/timber-haul --levels "${SOAK_LEVELS:-4
 
 step "faults while playing"
 bash tests/faults/run.sh build/timber-haul
+
+# The browser build (libraries from Debian's sources, about 6 minutes the first time, kept
+# in build-web/deps/ after) and its tests in headless Chromium. CI_WEB=0 skips them.
+if [ "${CI_WEB:-1}" != 0 ]; then
+    step "browser build and tests"
+    bash tests/web/run.sh
+fi
 
 echo; echo "ci-extra: all green ($(date -u +%H:%M:%S))"

@@ -44,13 +44,14 @@ std::string join(const std::vector<std::string>& compiledIn, bool (*usable)(cons
     return list;
 }
 
+// In the browser build SDL's only drivers are the page's: its canvas and its Web Audio.
 bool videoUsable(const std::string& name, const DriverHosts& h) {
-    return (name == "x11" && h.x11) || (name == "wayland" && h.wayland);
+    return (name == "x11" && h.x11) || (name == "wayland" && h.wayland) || name == "emscripten";
 }
 
 bool audioUsable(const std::string& name, const DriverHosts& h) {
     return (name == "pulseaudio" && h.pulse) || (name == "pipewire" && h.pipewire) || (name == "alsa" && h.alsa) ||
-           (name == "dsp" && h.oss);
+           (name == "dsp" && h.oss) || name == "emscripten";
 }
 
 template <class Count, class Name>

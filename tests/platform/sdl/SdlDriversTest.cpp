@@ -32,6 +32,7 @@ TEST(SdlDrivers, VideoDriversAreTheSessionsThereAre) {
     EXPECT_EQ(videoDriversFor({"wayland", "x11"}, hosts({&DriverHosts::x11, &DriverHosts::wayland})), "wayland,x11")
         << "SDL's order is kept";
     EXPECT_EQ(videoDriversFor({"offscreen"}, hosts({&DriverHosts::x11})), "") << "only drivers SDL has";
+    EXPECT_EQ(videoDriversFor({"emscripten", "offscreen"}, hosts({})), "emscripten") << "the browser's page is always there";
 }
 
 TEST(SdlDrivers, AudioDriversAreTheSoundServersAndCardsThereAre) {
@@ -48,6 +49,7 @@ TEST(SdlDrivers, AudioDriversAreTheSoundServersAndCardsThereAre) {
         {hosts({&DriverHosts::x11}), ""},
     };
     for (const auto& c : cases) EXPECT_EQ(audioDriversFor(audio, c.hosts), c.expected);
+    EXPECT_EQ(audioDriversFor({"emscripten", "disk", "dummy"}, hosts({})), "emscripten") << "the browser's Web Audio";
 }
 
 TEST(SdlDrivers, DriversThatShowNothingAreInvisible) {
