@@ -2,7 +2,8 @@
 # The browser tests: builds the web version (scripts/build-web.sh), then drives it in
 # headless Chromium (Debian's chromium, through playwright-core from npm, installed into the
 # build tree) with node's test runner. Screenshots land in build-web/shots/.
-#   bash tests/web/run.sh
+#   bash tests/web/run.sh               build and test
+#   bash tests/web/run.sh --build-only  build and install the driver (bench/run uses it)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 OUT=${WEB_BUILD_DIR:-$PWD/build-web}
@@ -27,4 +28,5 @@ if [ ! -f "$NPM_DIR/node_modules/playwright-core/package.json" ] ||
 fi
 mkdir -p "$OUT/tests"
 cp tests/web/*.txt "$OUT/tests/"
+[ "${1:-}" = --build-only ] && exit 0
 TH_WEB_DIR=$OUT TH_WEB_NPM=$NPM_DIR node --test --test-concurrency=1 tests/web/
