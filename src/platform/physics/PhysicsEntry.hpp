@@ -26,8 +26,9 @@ struct PhysicsWorld::Entry {
     ShapeStore store;
     glm::vec3 shapeShift{0.0f};      // Static, Trigger: shape origin from the collider centre
     glm::mat4 placed{1.0f};          // Static, Trigger: the object matrix it was placed with
-    std::vector<PhysicsWorld::Link> chain; // Static, Trigger: the local poses that gave placed;
-                                     // Body: the local poses when body and object last agreed
+    std::vector<PhysicsWorld::Link> chain; // Body: the local poses when body and object last agreed
+    PhysicsWorld::Link own{};                // Static, Trigger: its object's local pose that gave placed,
+    std::shared_ptr<PhysicsWorld::Above> above; // and its parents', shared with the scenery beside it
     glm::vec3 comOffset{0.0f};       // Body: centre of mass from the object origin, object axes
     Pose prev, cur;                  // Body: object poses after the last two steps
     Pose shown;                      // Body: the interpolated pose written for drawing

@@ -282,7 +282,7 @@ void PhysicsWorld::buildLoose(Collider& c) {
     e->object = &c.gameObject();
     e->collider = &c;
     e->placed = e->object->transform().worldMatrix();
-    notePlacement(e->object, e->chain);
+    notePlaced(*e);
     glm::vec3 p, s;
     glm::quat r;
     decompose(e->placed * glm::translate(glm::mat4(1.0f), c.center), p, r, s);
@@ -310,6 +310,7 @@ void PhysicsWorld::buildLoose(Collider& c) {
 
 void PhysicsWorld::rebuild() {
     dirty_ = false;
+    std::erase_if(above_, [](const auto& kv) { return kv.second.expired(); });
     // Parts each body should have now; a trigger collider is never part of a compound.
     std::vector<std::pair<RigidBody*, std::vector<Collider*>>> wanted;
     wanted.reserve(bodies_.size());
@@ -365,8 +366,47 @@ void PhysicsWorld::sync() {
 
 // Objects that game code moved since the last step: bodies follow them.
 void PhysicsWorld::followObjects(bool beforeStep) {
+    ++pass_;
     for (auto& e : entries_)
         if (!e->dead) follow(*e, beforeStep);
+}
+
+bool PhysicsWorld::placedAsBefore(const Entry& e) {
+    const GameObject* o = e.object;
+    const Transform& t = o->transform();
+    const Link& l = e.own;
+    if (l.object != o || t.localPosition != l.position || t.localRotation != l.rotation || t.localScale != l.scale)
+        return false;
+    const GameObject* parent = o->parent();
+    Above* a = e.above.get();
+    if (!a) return parent == nullptr;
+    if (a->links.empty() || a->links.front().object != parent) return false;
+    if (a->checked != pass_) {
+        a->same = samePlacement(parent, a->links);
+        a->checked = pass_;
+    }
+    return a->same;
+}
+
+void PhysicsWorld::notePlaced(Entry& e) {
+    const GameObject* o = e.object;
+    const Transform& t = o->transform();
+    e.own = {o, t.localPosition, t.localRotation, t.localScale};
+    const GameObject* parent = o->parent();
+    if (!parent) {
+        e.above.reset();
+        return;
+    }
+    // Shared with the scenery under the same parent while that still holds.
+    std::weak_ptr<Above>& kept = above_[parent];
+    std::shared_ptr<Above> a = kept.lock();
+    if (!a || !samePlacement(parent, a->links) || (a->checked == pass_ && !a->same)) {
+        a = std::make_shared<Above>();
+        notePlacement(parent, a->links);
+        a->checked = pass_;
+        kept = a;
+    }
+    e.above = std::move(a);
 }
 
 
@@ -374,8 +414,8 @@ void PhysicsWorld::follow(Entry& entry, bool beforeStep) {
     Entry* e = &entry;
     if (e->kind != Entry::Kind::Body) {
         // Scenery stays put: comparing the local values up the parent chain is all it costs.
-        if (samePlacement(e->object, e->chain)) return;
-        notePlacement(e->object, e->chain);
+        if (placedAsBefore(*e)) return;
+        notePlaced(*e);
         const glm::mat4 m = e->object->transform().worldMatrix();
         if (m == e->placed) return;
         e->placed = m;

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -71,6 +72,14 @@ public:
         glm::quat rotation;
         glm::vec3 scale;
     };
+    // The local poses of a parent and of every object above it, as scenery under it was
+    // placed: shared by all the scenery with that parent (a level's hundreds of rocks under
+    // one group), so each pass over the world looks at them once.
+    struct Above {
+        std::vector<Link> links;
+        std::uint64_t checked = 0; // the pass that last compared them
+        bool same = true;          // what it found
+    };
 
 private:
     void rebuild();
@@ -80,6 +89,9 @@ private:
     void retire(Entry& e);
     void followObjects(bool beforeStep = false);
     void follow(Entry& e, bool beforeStep = false);
+    // Scenery: whether its object and those above it are as it was placed (in this pass).
+    bool placedAsBefore(const Entry& e);
+    void notePlaced(Entry& e);
     void writeBack();
     void dispatchContacts(float dt);
     void noteCargoContact(Entry& self, Entry& other);
@@ -112,6 +124,8 @@ private:
     std::vector<std::unique_ptr<Entry>> entries_;
     bool dirty_ = false;
     std::uint64_t steps_ = 0;
+    std::uint64_t pass_ = 0; // passes of followObjects
+    std::unordered_map<const GameObject*, std::weak_ptr<Above>> above_; // by parent
 
     using Pair = std::pair<const GameObject*, const GameObject*>;
     std::vector<Pair> touching_, touchingNow_, triggering_, triggeringNow_;

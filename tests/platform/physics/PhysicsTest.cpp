@@ -328,33 +328,44 @@ TEST_F(PhysicsFixture, HeightfieldCarriesBodiesAtItsHeights) {
 } // namespace
 
 // Scenery is checked only through its objects' local values: moving or turning any parent
-// above it, or hanging it under another parent, must still carry its collider along.
+// above it, or hanging it under another parent, must still carry its collider along. Scenery
+// under one parent (a level's rocks) is checked against that parent once, for all of it.
 TEST_F(PhysicsFixture, StaticColliderFollowsEveryChangeAboveIt) {
     GameObject* site = w.make("Site");
     GameObject* yard = w.make("Yard", site);
     GameObject* wall = w.make("Wall", yard);
     wall->addComponent<Collider>()->size = {1, 1, 1};
+    GameObject* post = w.make("Post", yard);
+    post->transform().localPosition = {0, 0, -10};
+    post->addComponent<Collider>()->size = {1, 2, 1};
     GameObject* elsewhere = w.make("Elsewhere");
     elsewhere->transform().localPosition = {0, 0, 40};
-    auto wallAt = [&](glm::vec3 from) {
+    auto topAt = [&](glm::vec3 from, GameObject* which) {
         RaycastHit hit;
-        return Physics::raycast(from, {0, -1, 0}, 20, hit) && hit.object == wall ? hit.point.y : -100.0f;
+        return Physics::raycast(from, {0, -1, 0}, 20, hit) && hit.object == which ? hit.point.y : -100.0f;
     };
+    auto wallAt = [&](glm::vec3 from) { return topAt(from, wall); };
     w.frame();
     EXPECT_NEAR(wallAt({0, 10, 0}), 0.5f, 1e-3f);
+    EXPECT_NEAR(topAt({0, 10, -10}, post), 1.0f, 1e-3f);
     site->transform().localPosition = {5, 0, 0};
     w.frame();
     EXPECT_NEAR(wallAt({5, 10, 0}), 0.5f, 1e-3f);
     EXPECT_EQ(wallAt({0, 10, 0}), -100.0f);
+    EXPECT_NEAR(topAt({5, 10, -10}, post), 1.0f, 1e-3f) << "its neighbour under the same parent moves too";
     wall->transform().localPosition = {0, 0, 3};
+    w.frame();
+    EXPECT_NEAR(topAt({5, 10, -10}, post), 1.0f, 1e-3f) << "moving one leaves the other";
     yard->transform().localRotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
     w.frame();
     EXPECT_NEAR(wallAt({8, 10, 0}), 0.5f, 1e-3f);
     EXPECT_EQ(wallAt({5, 10, 0}), -100.0f);
+    EXPECT_NEAR(topAt({-5, 10, 0}, post), 1.0f, 1e-3f);
     yard->setParent(elsewhere);
     w.frame();
     EXPECT_NEAR(wallAt({3, 10, 40}), 0.5f, 1e-3f);
     EXPECT_EQ(wallAt({5, 10, 0}), -100.0f);
+    EXPECT_NEAR(topAt({-10, 10, 40}, post), 1.0f, 1e-3f);
 }
 
 // Cargo resting on a calm truck rides with it, and is a free body again as soon as something
