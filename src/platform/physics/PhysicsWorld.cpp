@@ -607,6 +607,8 @@ void PhysicsWorld::afterUpdate() {
 // ---- operations ----
 
 void PhysicsWorld::setKinematic(RigidBody& rb, bool on) {
+    // A body not built yet is built as it is set then (a level's traffic, as it is made).
+    if (!entryOf(rb)) return;
     sync();
     Entry* e = entryOf(rb);
     btRigidBody* b = e ? e->body() : nullptr;
