@@ -58,6 +58,9 @@ test('a level starts and the built-in driver moves the truck', async () => {
                                         script: 'tests/level.txt' }));
   await waitFirstFrame(page);
   await waitLine(page, 'truck at', 90000);
+  // The jeep's ground was made into a mesh by the navigation module, and a path found on it.
+  assert.ok(await page.evaluate(() => Module.thNavMeshes && Module.thNavMeshes.next > 1), 'no navigation mesh built');
+  assert.ok(await page.evaluate(() => Module.thNavPaths > 0), 'no path found on the navigation mesh');
   await page.waitForTimeout(3000);
   // Land on both sides, the road ahead of the truck: the level is drawn, not just the HUD.
   const level = await pixels(page, path.join(shots, 'level.png'));

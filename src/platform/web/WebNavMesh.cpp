@@ -147,6 +147,7 @@ EM_JS(int, webNavPath, (int id, const float* ends, float* out, int most), {
         refs.resize(most);
         if (D.statusFailed(m.query.findStraightPath(a.pt, b.pt, polys, pts, flags, refs, count, most, 0))) return -1;
         const k = count.get_value();
+        Module.thNavPaths = (Module.thNavPaths || 0) + 1;
         for (let i = 0; i < k * 3; ++i) HEAPF32[(out >> 2) + i] = pts.get(i);
         return k > 0 ? k : -1;
     } finally {
