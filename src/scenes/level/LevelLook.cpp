@@ -15,6 +15,7 @@ std::vector<LevelLook> makeLooks() {
 
     // Spring meadow at morning: low warm sun, fresh green, birch groves.
     LevelLook spring = base;
+    spring.standsPer100m = 8;
     spring.name = "spring";
     spring.sunDirection = {0.6f, -0.42f, 0.4f};
     spring.sunColor = {1.0f, 0.90f, 0.74f};
@@ -37,6 +38,7 @@ std::vector<LevelLook> makeLooks() {
 
     // Logging road through pine forest at noon: dense dark stands, needle-brown ground.
     LevelLook pines = base;
+    pines.standsPer100m = 70;
     pines.name = "pines";
     pines.cloudCover = 0.35f;
     pines.forestHeight = 0.03f;
@@ -53,6 +55,7 @@ std::vector<LevelLook> makeLooks() {
 
     // River valley: lush, blue air, high fair-weather clouds.
     LevelLook valley = base;
+    valley.standsPer100m = 25;
     valley.name = "valley";
     valley.sunDirection = {-0.3f, -0.75f, 0.45f};
     valley.skyTop = {0.24f, 0.48f, 0.84f};
@@ -70,6 +73,7 @@ std::vector<LevelLook> makeLooks() {
 
     // Autumn hills in the evening: gold grass, orange and red crowns, long low light.
     LevelLook autumn = base;
+    autumn.standsPer100m = 35;
     autumn.name = "autumn";
     autumn.sunDirection = {-0.7f, -0.30f, -0.3f};
     autumn.sunColor = {1.0f, 0.72f, 0.46f};
@@ -91,6 +95,7 @@ std::vector<LevelLook> makeLooks() {
 
     // Overcast pine country: flat grey light, low cloud, closer haze.
     LevelLook grey = base;
+    grey.standsPer100m = 50;
     grey.name = "overcast";
     grey.sunColor = {0.78f, 0.80f, 0.84f};
     grey.ambient = {0.55f, 0.57f, 0.60f};
@@ -112,6 +117,7 @@ std::vector<LevelLook> makeLooks() {
 
     // Mountain pass at morning: bare rock and scree, thin grass, high ridges, few trees.
     LevelLook pass = base;
+    pass.standsPer100m = 15;
     pass.name = "pass";
     pass.sunDirection = {0.5f, -0.5f, 0.5f};
     pass.sunColor = {1.0f, 0.93f, 0.82f};
@@ -134,6 +140,7 @@ std::vector<LevelLook> makeLooks() {
 
     // Rain in dark forest: low grey light, thick fog, black-green pines.
     LevelLook rain = base;
+    rain.standsPer100m = 60;
     rain.name = "rain";
     rain.sunDirection = {-0.2f, -0.9f, 0.2f};
     rain.sunColor = {0.52f, 0.56f, 0.60f};
@@ -161,6 +168,7 @@ std::vector<LevelLook> makeLooks() {
 
     // Dusk over high country: the sun on the rim, violet sky, bronze grass, dark ridges.
     LevelLook dusk = base;
+    dusk.standsPer100m = 30;
     dusk.name = "dusk";
     dusk.sunDirection = {-0.75f, -0.16f, -0.35f};
     dusk.sunColor = {1.0f, 0.60f, 0.36f};

@@ -39,6 +39,7 @@ struct LevelLook {
     float treeFactor = 1.0f;
     float bushesPerTree = 0.5f;
     float extraRocks = 1.0f; // rocks: times the file's count
+    float standsPer100m = 20.0f; // trees tried per 100 m of road in the stands along it
     float logPilesPerKm = 6.0f; // felled logs and stacked piles at the edge of the woods
 };
 

@@ -291,16 +291,10 @@ void LevelScenery::buildTrees() {
     const glm::vec2 startClearing{start.x, start.z};
     constexpr float startClearingRadius = 19.0f; // the orbit's radius (about 14 m) plus a crown
     int placed = 0;
-    for (int tries = 0; placed < wanted && tries < wanted * 20; ++tries) {
-        const float x = (unit(rng) * 2 - 1) * half, z = (unit(rng) * 2 - 1) * half;
-        const float d = ground_->distanceToRoad(x, z);
-        if (d < clear) continue;
-        // Woods gather in patches and thicken near the road, where a driver sees them.
-        const float patch = 0.5f + 0.5f * std::sin(x * 0.013f + float(data_.terrain.seed)) * std::cos(z * 0.011f);
-        const float nearRoad = d < roadDistanceCap ? 0.35f : 0.0f;
-        if (unit(rng) > patch * 0.8f + nearRoad) continue;
+    // A tree at (x, z) unless that is too near the road, the start, a farm track or a yard.
+    auto plant = [&](float x, float z, float d) {
         // A clearing round the start, where the opening camera circles the truck.
-        if (glm::distance(glm::vec2(x, z), startClearing) < startClearingRadius) continue;
+        if (glm::distance(glm::vec2(x, z), startClearing) < startClearingRadius) return;
         bool onTrack = false;
         for (const CrossingSpec& cs : data_.crossings) {
             float side = 0;
@@ -311,10 +305,9 @@ void LevelScenery::buildTrees() {
             (void)side;
             onTrack = onTrack || (std::abs(alongTrack) < cs.reach + 10 && off < 8);
         }
-        if (onTrack) continue;
-        bool inClearing = false;
-        for (const glm::vec3& c : clearings_) inClearing = inClearing || glm::distance(glm::vec2(x, z), glm::vec2(c.x, c.z)) < c.y;
-        if (inClearing) continue;
+        if (onTrack) return;
+        for (const glm::vec3& c : clearings_)
+            if (glm::distance(glm::vec2(x, z), glm::vec2(c.x, c.z)) < c.y) return;
         auto* t = make("Tree", forest);
         t->transform().localPosition = {x, ground_->heightAt(x, z) - 0.1f, z};
         t->transform().localRotation = glm::angleAxis(unit(rng) * 6.28f, glm::vec3(0, 1, 0));
@@ -343,6 +336,30 @@ void LevelScenery::buildTrees() {
                 if (!isStump) u->transform().localScale = glm::vec3(0.7f + unit(rng) * 0.8f);
                 addRenderer(u, isStump ? stump : bush, vertexColored())->castShadows = false;
             }
+        }
+    };
+    for (int tries = 0; placed < wanted && tries < wanted * 20; ++tries) {
+        const float x = (unit(rng) * 2 - 1) * half, z = (unit(rng) * 2 - 1) * half;
+        const float d = ground_->distanceToRoad(x, z);
+        if (d < clear) continue;
+        // Woods gather in patches and thicken near the road, where a driver sees them.
+        const float patch = 0.5f + 0.5f * std::sin(x * 0.013f + float(data_.terrain.seed)) * std::cos(z * 0.011f);
+        const float nearRoad = d < roadDistanceCap ? 0.35f : 0.0f;
+        if (unit(rng) > patch * 0.8f + nearRoad) continue;
+        plant(x, z, d);
+    }
+    // Stands along the road: where the woods' pattern along the way says so, a band of trees
+    // from the roadside clearing out to about 45 m, thick enough to read as forest from the cab.
+    if (look_.standsPer100m > 0) {
+        const float step = 100.0f / look_.standsPer100m;
+        for (float s = 0; s < road_->length(); s += step) {
+            if (groundNoise(s, 0, 90, data_.terrain.seed + 9u) < 0.42f) continue;
+            const float side = unit(rng) < 0.5f ? -1.0f : 1.0f;
+            const float off = clear + 0.5f + std::pow(unit(rng), 1.6f) * 34.0f;
+            const RoadPoint at = road_->at(s);
+            const glm::vec3 p = at.position + at.right * (side * off) + at.tangent * ((unit(rng) - 0.5f) * 6.0f);
+            const float d = ground_->distanceToRoad(p.x, p.z);
+            if (d >= clear && std::abs(p.x) < half && std::abs(p.z) < half) plant(p.x, p.z, d);
         }
     }
     // Every trunk in one static mesh: one collision object however many trees stand.
