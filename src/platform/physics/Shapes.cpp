@@ -39,6 +39,58 @@ T* keep(ShapeStore& s, A&&... args) {
     return raw;
 }
 
+// A heightfield that knows the highest ground of each block of cells. Bullet makes every
+// triangle under a shape it is asked about and only then finds them all below it; a truck on
+// its wheels, and the load on its bed, are asked about every step. A box wholly above the
+// ground under it is told at once that no triangle is near: the same answer, sooner.
+class Land : public btHeightfieldTerrainShape {
+public:
+    Land(int cols, int rows, const float* heights, float minH, float maxH)
+        : btHeightfieldTerrainShape(cols, rows, heights, minH, maxH, 1, false), cols_(cols), rows_(rows),
+          middle_(0.5f * (minH + maxH)), across_((cols - 2) / block + 1), down_((rows - 2) / block + 1) {
+        highest_.assign(std::size_t(across_) * std::size_t(down_), minH);
+        for (int r = 0; r < rows; ++r)
+            for (int k = 0; k < cols; ++k) {
+                const float h = heights[std::size_t(r) * std::size_t(cols) + std::size_t(k)];
+                // A vertex on a block's edge belongs to the cells on both sides.
+                for (int br = std::max(0, (r - 1) / block); br <= std::min(down_ - 1, r / block); ++br)
+                    for (int bk = std::max(0, (k - 1) / block); bk <= std::min(across_ - 1, k / block); ++bk) {
+                        float& top = highest_[std::size_t(br) * std::size_t(across_) + std::size_t(bk)];
+                        top = std::max(top, h);
+                    }
+            }
+    }
+
+    void processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin, const btVector3& aabbMax) const override {
+        if (!above(aabbMin, aabbMax)) btHeightfieldTerrainShape::processAllTriangles(callback, aabbMin, aabbMax);
+    }
+
+private:
+    static constexpr int block = 2; // cells a side
+
+    // The box (local to the shape, whose origin Bullet puts mid-height over the grid's centre)
+    // lies higher than every vertex of the cells under it: no triangle can reach it.
+    bool above(const btVector3& lo, const btVector3& hi) const {
+        const btVector3& s = getLocalScaling();
+        const float bottom = float(lo.y() / s.y()) + middle_;
+        const float hc = 0.5f * float(cols_ - 1), hr = 0.5f * float(rows_ - 1);
+        const float x0 = float(lo.x() / s.x()) + hc, x1 = float(hi.x() / s.x()) + hc;
+        const float z0 = float(lo.z() / s.z()) + hr, z1 = float(hi.z() / s.z()) + hr;
+        if (!(x1 >= 0 && z1 >= 0 && x0 <= float(cols_ - 1) && z0 <= float(rows_ - 1))) return false; // off the grid: Bullet's to say
+        const int k0 = int(std::max(0.0f, x0)) / block, k1 = std::min(cols_ - 2, int(std::min(x1, float(cols_ - 1)))) / block;
+        const int r0 = int(std::max(0.0f, z0)) / block, r1 = std::min(rows_ - 2, int(std::min(z1, float(rows_ - 1)))) / block;
+        for (int br = r0; br <= r1; ++br)
+            for (int bk = k0; bk <= k1; ++bk)
+                if (!(bottom > highest_[std::size_t(br) * std::size_t(across_) + std::size_t(bk)])) return false;
+        return true;
+    }
+
+    int cols_, rows_;
+    float middle_;
+    int across_, down_;          // blocks
+    std::vector<float> highest_; // the highest vertex of each block
+};
+
 btCollisionShape* heightfield(const Collider& c, glm::vec3 scale, ShapeStore& store, glm::vec3& shift) {
     if (c.rows < 2 || c.cols < 2 || c.heights.size() != std::size_t(c.rows) * std::size_t(c.cols) ||
         !(c.cellSize > 0.0f)) {
@@ -52,7 +104,7 @@ btCollisionShape* heightfield(const Collider& c, glm::vec3 scale, ShapeStore& st
     auto data = std::make_unique<std::vector<float>>(c.heights);
     const auto [lo, hi] = std::minmax_element(data->begin(), data->end());
     const float minH = *lo, maxH = std::max(*hi, *lo + 1e-3f);
-    auto* shape = keep<btHeightfieldTerrainShape>(store, c.cols, c.rows, data->data(), minH, maxH, 1, false);
+    auto* shape = keep<Land>(store, c.cols, c.rows, data->data(), minH, maxH);
     shape->setLocalScaling(btVector3(c.cellSize * scale.x, scale.y, c.cellSize * scale.z));
     store.heights.push_back(std::move(data));
     shift = {0.0f, 0.5f * (minH + maxH) * scale.y, 0.0f};

@@ -316,6 +316,20 @@ TEST_F(PhysicsFixture, HeightfieldCarriesBodiesAtItsHeights) {
     EXPECT_NEAR(hit.point.y, 3.5f, 1e-3f); // middle column
     ASSERT_TRUE(Physics::raycast({4, 20, 0}, {0, -1, 0}, 50, hit));
     EXPECT_NEAR(hit.point.y, 3.7f, 1e-3f);
+    // Balls dropped onto it, over cells and their corners, come to rest on the ground.
+    std::vector<GameObject*> balls;
+    for (float x : {-7.0f, -2.0f, 0.5f, 4.0f, 6.1f}) {
+        GameObject* ball = w.make("Ball");
+        ball->transform().localPosition = {x, 6, x * 0.5f};
+        ball->addComponent<Collider>()->shape = ColliderShape::Sphere;
+        ball->addComponent<RigidBody>()->mass = 5;
+        balls.push_back(ball);
+    }
+    w.seconds(1.5, 0.02);
+    for (GameObject* ball : balls) {
+        const glm::vec3 p = ball->transform().position();
+        EXPECT_NEAR(p.y, 3.5f + 0.05f * p.x + 0.5f, 0.03f) << "ball from x " << p.x;
+    }
     // Bad data is refused with an error that names the object.
     GameObject* bad = w.make("Broken");
     auto* bc = bad->addComponent<Collider>();
