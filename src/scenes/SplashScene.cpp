@@ -26,14 +26,13 @@ GameObject* consentPanel(GameObject* ui, PrivacyPolicyForum* forum) {
     auto* panel = fullGroup(ui, "PrivacyForum");
     fullImage(panel, "Backdrop", 0, palette::dim, true);
     auto* box = card(panel, "ConsentCard", "Your Privacy", centered({0, 0}, {820, 520}), palette::blue);
-    const char* lines[] = {
-        "Timber Haul shows ads to stay free. Our ad partner may use",
-        "device identifiers to measure and personalise ads, and the game",
-        "stores your progress and settings on this device.",
-        "Please read our Privacy Policy and accept it to start playing.",
-    };
-    for (int i = 0; i < 4; ++i)
-        label(box, "Line" + std::to_string(i + 1), lines[i], 27, palette::ink, at({0.5f, 0.0f}, {0, 128 + 44.0f * float(i)}, {760, 40}));
+    // One wrapped paragraph, not a label a line: a line that fits at one screen size wraps at
+    // another (the font's width does not scale exactly) and its last word lands on the next line.
+    label(box, "Text",
+          "Timber Haul shows ads to stay free. Our ad partner may use device identifiers to measure and "
+          "personalise ads, and the game stores your progress and settings on this device.\n"
+          "Please read our Privacy Policy and accept it to start playing.",
+          27, palette::ink, at({0.5f, 0.0f}, {0, 128}, {760, 176}));
     ButtonStyle link{palette::teal, "privacy", "Privacy Policy", 30};
     button(box, "PolicyLink", forum, "OnPrivacyPolicyLinkClick", link, at({0.5f, 1.0f}, {-190, -40}, {330, 90}));
     ButtonStyle accept{palette::green, "check", "Accept", 36};
