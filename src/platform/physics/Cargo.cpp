@@ -85,7 +85,7 @@ void PhysicsWorld::seat(Entry& cargo, Entry& carrier) {
     cargo.inCarrier = carrier.ownFrame().inverse() * a->getCenterOfMassTransform();
     world_->removeRigidBody(a);
     cargo.carrier = &carrier;
-    // Under the carrier's object (a log loaded onto its truck) it need not be posed at all:
+    // Under the carrier's object (a load placed on its vehicle) it need not be posed at all:
     // its parent carries it.
     const Transform& t = cargo.object->transform();
     cargo.inPlace = cargo.object->parent() == carrier.object && t.localPosition == cargo.curLocal.position &&

@@ -43,8 +43,8 @@ PhysicsWorld::PhysicsWorld(Engine& engine)
     world_->getPairCache()->setInternalGhostPairCallback(ghostCallback_.get());
     // Only awake bodies are bounded anew each step; scenery is bounded when game code moves it.
     world_->setForceUpdateAllAabbs(false);
-    // A moving body's broadphase box reaches half its size further ahead, so the truck and the
-    // traffic are sorted against the scenery every few steps rather than every step (the
+    // A moving body's broadphase box reaches half its size further ahead, so moving vehicles are
+    // sorted against the scenery every few steps rather than every step (the
     // narrow phase still finds exactly what touches).
     static_cast<btDbvtBroadphase*>(broadphase_.get())->setVelocityPrediction(0.5f);
     platform_.physics = this;
