@@ -41,16 +41,19 @@ void levelButton(GameObject* grid, LevelSelector* map, int level, int columns) {
     map->Locks.push_back(lock);
 }
 
-GameObject* loadingSign(GameObject* ui, glm::vec2 gridCentre) {
+// Over the level grid, as wide as its board at most (the hint wraps), so on a 4:3 screen, where the
+// grid has three columns, it does not run off the left edge.
+GameObject* loadingSign(GameObject* ui, glm::vec2 gridCentre, float boardWidth) {
     auto* sign = fullGroup(ui, "LoadingSign");
     fullImage(sign, "Backdrop", 0, {0, 0, 0, 0.72f}, true);
     auto* spinner = image(sign, "Spinner", art("spinner"), palette::white, at({0, 0}, gridCentre - glm::vec2(60, 110), {120, 120}));
     auto* turn = sign->addComponent<is_daily_deal_present>();
     turn->wheel = spinner;
     turn->RotateSpeed = 300;
-    title(sign, "Text", "Loading level...", 40, palette::white, at({0, 0}, gridCentre + glm::vec2(-300, 30), {600, 56}));
+    const float width = std::min(660.0f, boardWidth);
+    title(sign, "Text", "Loading level...", 40, palette::white, at({0, 0}, gridCentre + glm::vec2(-width * 0.5f, 30), {width, 56}));
     title(sign, "Hint", "Keep the logs on the truck and mind the traffic!", 24, palette::cream,
-          at({0, 0}, gridCentre + glm::vec2(-330, 90), {660, 36}));
+          at({0, 0}, gridCentre + glm::vec2(-width * 0.5f, 86), {width, 72}));
     return sign; // shown until the level map starts
 }
 
@@ -93,7 +96,7 @@ void buildLevelSelectScene(Engine& engine) {
     image(ui, "Board", cardFace(gridSize + glm::vec2(36)), {0.2f, 0.13f, 0.07f, 0.55f}, at({0, 0}, gridAt - glm::vec2(18), gridSize + glm::vec2(36)));
     auto* grid = group(ui, "Grid", at({0, 0}, gridAt, gridSize));
     for (int level = 1; level <= levelCount; ++level) levelButton(grid, map, level, columns);
-    map->LoadingSign = loadingSign(ui, gridAt + gridSize * 0.5f);
+    map->LoadingSign = loadingSign(ui, gridAt + gridSize * 0.5f, gridSize.x + 36);
 }
 
 } // namespace game

@@ -174,4 +174,21 @@ expect-inactive BuyButton
     EXPECT_EQ(again.status, 0) << again.err;
 }
 
+// The level map's loading sign (over the grid, left of the rectangle ad) keeps its texts on
+// the screen at 16:9, 2.17:1 and 4:3, where the grid is narrowest.
+TEST(MenuLoop, LevelLoadingSignStaysOnTheScreenAtThreeShapes) {
+    for (const char* size : {"1280x720", "2340x1080", "1024x768"}) {
+        TempDir dir;
+        const auto r = runScript(dir, R"(set-pref PlayerCar "Truck1"
+frames 2
+press Goto_Level_X 1
+frames 3
+expect-active LoadingSign
+expect-unobstructed Text
+expect-unobstructed Hint
+)", dir.file("data"), {"--start-scene", "LevelSelectScene", "--size", size, "--ads", "fill=1"});
+        EXPECT_EQ(r.status, 0) << size << "\n" << r.err;
+    }
+}
+
 } // namespace
