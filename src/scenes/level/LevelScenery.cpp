@@ -6,6 +6,7 @@
 #include "core/overcorss.hpp"
 #include "scenes/Trucks.hpp"
 #include "scenes/level/ChaseCamera.hpp"
+#include "scenes/level/Rain.hpp"
 #include "platform/Audio.hpp"
 #include "platform/Log.hpp"
 #include "platform/MeshBuilder.hpp"
@@ -192,6 +193,7 @@ void LevelScenery::build() {
     buildCrossings();
     buildStartAndFinish();
     buildJeep();
+    if (look_.rain) make("Rain")->addComponent<Rain>();
     placeTrucks();
 }
 
@@ -252,11 +254,18 @@ void LevelScenery::buildGroundAndRoad() {
     std::vector<Mesh> near = mesh::roadPieces(road_->samples(), style, roadPieceLength);
     std::vector<Mesh> afar = mesh::roadPieces(road_->samples(), far, roadPieceLength);
     auto* road = make("Road");
+    // In the rain the asphalt shines where the sky catches it.
+    MaterialRef asphalt = vertexColored();
+    if (look_.rain) {
+        asphalt = std::make_shared<Material>(*vertexColored());
+        asphalt->name = "wet road";
+        asphalt->shininess = 18;
+    }
     for (std::size_t i = 0; i < near.size(); ++i) {
         MeshRef piece = mesh::share(std::move(near[i]));
         piece->farMesh = mesh::share(std::move(afar[i]));
         piece->farDistance = roadDetailDistance;
-        addRenderer(make("RoadSurface", road), piece, vertexColored())->castShadows = false;
+        addRenderer(make("RoadSurface", road), piece, asphalt)->castShadows = false;
     }
 }
 
