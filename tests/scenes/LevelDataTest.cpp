@@ -1,4 +1,5 @@
 #include "scenes/level/LevelData.hpp"
+#include "scenes/level/LevelLook.hpp"
 #include "support/Binary.hpp"
 
 #include <gtest/gtest.h>
@@ -6,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <set>
 #include <sys/stat.h>
 
 namespace {
@@ -13,6 +15,7 @@ using game::LevelData;
 
 TEST(LevelData, EveryLevelFileLoadsAndGrowsFromOneToEight) {
     float lastLength = 0, lastHills = -1;
+    std::set<std::string> looks;
     for (int n = 1; n <= 8; ++n) {
         LevelData d;
         std::string error;
@@ -23,6 +26,8 @@ TEST(LevelData, EveryLevelFileLoadsAndGrowsFromOneToEight) {
         EXPECT_FALSE(d.traffic.empty());
         EXPECT_FALSE(d.obstacles.empty());
         EXPECT_FALSE(d.crossings.empty());
+        EXPECT_NE(game::findLook(d.look), nullptr) << "level " << n << " names a look";
+        EXPECT_TRUE(looks.insert(d.look).second) << "level " << n << " looks like another level";
         lastLength = d.polylineLength();
         lastHills = d.terrain.hillHeight;
     }
@@ -90,6 +95,7 @@ TEST(LevelData, BadFieldsAreNamed) {
         {"/crossings", 3, "t.json: crossings: expected a list"},
         {"/jeep/toAlong", 1e9, "t.json: jeep.toAlong: must be between"},
         {"/mood", "midnight", "t.json: mood: must be one of"},
+        {"/look", "moonbase", "t.json: look: must be one of"},
         {"/treez", 3, "t.json: treez: unknown field"},
     };
     for (const Case& c : cases) {
@@ -99,6 +105,17 @@ TEST(LevelData, BadFieldsAreNamed) {
         std::string error;
         EXPECT_FALSE(game::parseLevel(j.dump(), "t.json", d, error)) << c.pointer;
         EXPECT_EQ(error.rfind(c.expected, 0), 0u) << c.pointer << " gave: " << error;
+    }
+}
+
+TEST(LevelData, EveryLookTheGameHasIsAcceptedInAFile) {
+    for (const std::string& name : game::lookNames()) {
+        nlohmann::json j = goodLevel();
+        j["look"] = name;
+        LevelData d;
+        std::string error;
+        EXPECT_TRUE(game::parseLevel(j.dump(), "t.json", d, error)) << name << ": " << error;
+        EXPECT_EQ(d.look, name);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "scenes/level/LevelData.hpp"
 
+#include "scenes/level/LevelLook.hpp"
+
 #include "platform/Assets.hpp"
 #include "platform/Files.hpp"
 
@@ -168,9 +170,14 @@ bool parseLevel(std::string_view text, const std::string& fileName, LevelData& o
         return false;
     if (!r.text(j, "", "name", out.name, {}, true) ||
         !r.text(j, "", "mood", out.mood, {"morning", "noon", "evening", "overcast"}) ||
-        !r.text(j, "", "look", out.look, {"noon", "spring", "pines", "valley", "autumn", "overcast", "pass", "rain", "dusk"}) ||
+        !r.text(j, "", "look", out.look, {}) ||
         !r.integer(j, "", "trees", out.trees, 0, 5000) || !r.integer(j, "", "rocks", out.rocks, 0, 2000))
         return false;
+    if (!out.look.empty() && !findLook(out.look)) {
+        std::string list;
+        for (const std::string& n : lookNames()) list += (list.empty() ? "\"" : ", \"") + n + "\"";
+        return r.fail("look", "must be one of " + list);
+    }
     if (!j.contains("terrain")) return r.fail("terrain", "missing");
     if (!readTerrain(r, j["terrain"], out.terrain)) return false;
     if (!j.contains("road")) return r.fail("road", "missing");
