@@ -93,8 +93,8 @@ public:
     void setGuiEnabled(bool on) { guiEnabled_ = on; }
     // Whether the frames of this run are drawn (a window or an offscreen surface). A headless
     // run draws none (its NullDisplay says so), and work whose only reader is the picture is
-    // left out: poses between fixed steps, the chase camera, turning wheel visuals, a level's
-    // render meshes. Drawn until told otherwise.
+    // left out: poses between fixed steps, cameras that follow, turning wheel visuals. Drawn
+    // until told otherwise.
     bool drawsFrames() const { return drawsFrames_; }
     void setDrawsFrames(bool on) { drawsFrames_ = on; }
 

@@ -92,7 +92,7 @@ std::shared_ptr<const nav::NavMesh> builtAlike(const std::vector<float>& verts, 
 
 void keep(std::vector<float> verts, std::vector<int> tris, const NavMeshSettings& settings,
           std::shared_ptr<const nav::NavMesh> mesh) {
-    constexpr std::size_t kept = 2; // a level and the one before: restarts and going back
+    constexpr std::size_t kept = 2; // a scene's and the one before: rebuilt scenes, and going back
     auto& built = Platform::current().navBuilt;
     if (built.size() == kept) built.erase(built.begin());
     built.push_back({std::move(verts), std::move(tris), settings, std::move(mesh)});

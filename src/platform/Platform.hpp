@@ -46,7 +46,7 @@ class NavMesh;
 }
 
 // A navigation mesh built, and what it was built from: a surface built again from the same
-// triangles (a level started once more) takes it instead of running the build.
+// triangles (a scene built once more) takes it instead of running the build.
 struct NavMeshBuilt {
     std::vector<float> verts;
     std::vector<int> tris;

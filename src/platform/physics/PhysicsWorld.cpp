@@ -607,7 +607,7 @@ void PhysicsWorld::afterUpdate() {
 // ---- operations ----
 
 void PhysicsWorld::setKinematic(RigidBody& rb, bool on) {
-    // A body not built yet is built as it is set then (a level's traffic, as it is made).
+    // A body not built yet is built as it is set then (cars of a scene, as it is made).
     if (!entryOf(rb)) return;
     sync();
     Entry* e = entryOf(rb);

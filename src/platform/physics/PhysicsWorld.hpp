@@ -73,8 +73,8 @@ public:
         glm::vec3 scale;
     };
     // The local poses of a parent and of every object above it, as scenery under it was
-    // placed: shared by all the scenery with that parent (a level's hundreds of rocks under
-    // one group), so each pass over the world looks at them once.
+    // placed: shared by all the scenery with that parent (hundreds of stones under one
+    // group), so each pass over the world looks at them once.
     struct Above {
         std::vector<Link> links;
         std::uint64_t checked = 0; // the pass that last compared them

@@ -40,7 +40,7 @@ T* keep(ShapeStore& s, A&&... args) {
 }
 
 // A heightfield that knows the highest ground of each block of cells. Bullet makes every
-// triangle under a shape it is asked about and only then finds them all below it; a truck on
+// triangle under a shape it is asked about and only then finds them all below it; a vehicle on
 // its wheels, and the load on its bed, are asked about every step. A box wholly above the
 // ground under it is told at once that no triangle is near: the same answer, sooner.
 class Land : public btHeightfieldTerrainShape {
