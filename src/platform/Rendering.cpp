@@ -40,6 +40,14 @@ std::vector<T> unshare(const std::vector<T>& v, const std::vector<std::uint32_t>
 
 } // namespace
 
+void Mesh::releaseData() {
+    positions = {};
+    normals = {};
+    colors = {};
+    uvs = {};
+    indices = {};
+}
+
 void Mesh::computeFlatNormals() {
     if (indices.empty()) {
         indices.resize(positions.size());

@@ -24,10 +24,16 @@ struct Mesh {
     std::vector<std::uint32_t> indices;
     glm::vec3 boundsMin{0.0f}, boundsMax{0.0f};
     std::uint32_t version = 1; // bump after changing the data
+    // The renderer lets go of the vertices and indices once the GPU holds them (the bounds
+    // stay, for culling). A mesh whose data is changed afterwards keeps them.
+    bool keepData = false;
     // A cheaper stand-in drawn instead when the renderer is farther than farDistance metres
-    // from the camera (0 = never). Copies of a mesh share it, so far copies still instance.
+    // from the camera (0 = never); it may have a stand-in of its own further out. Copies of a
+    // mesh share it, so far copies still instance.
     std::shared_ptr<Mesh> farMesh;
     float farDistance = 0.0f;
+    float drawDistance = 0.0f; // metres: not drawn farther from the camera (0 = to the fog)
+    void releaseData();
     void computeBounds();
     void computeFlatNormals(); // unshares vertices: the low-poly faceted look
     void append(const Mesh& other, const glm::mat4& transform, glm::vec4 color = glm::vec4(1.0f));

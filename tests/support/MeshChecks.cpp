@@ -38,11 +38,27 @@ void expectConsistent(const Mesh& mesh, const std::string& what) {
 void expectOutwardSolids(const std::vector<Solid>& solids) {
     for (const Solid& s : solids) {
         expectConsistent(s.mesh, s.name);
+        expectStandIns(s.mesh, s.name);
         const double v = signedVolume(s.mesh);
         EXPECT_GT(v, 0.0) << s.name;
         if (s.volume > 0) {
             EXPECT_NEAR(v, s.volume, s.volume * 0.03) << s.name;
         }
+    }
+}
+
+void expectStandIns(const platform::Mesh& mesh, const std::string& what) {
+    const platform::Mesh* parent = &mesh;
+    float distance = 0;
+    for (const platform::Mesh* far = mesh.farMesh.get(); far; parent = far, far = far->farMesh.get()) {
+        const std::string name = what + " stand-in";
+        expectConsistent(*far, name);
+        EXPECT_GT(signedVolume(*far), 0.0) << name;
+        EXPECT_LT(far->indices.size(), parent->indices.size()) << name;
+        EXPECT_GT(parent->farDistance, distance) << name;
+        distance = parent->farDistance;
+        const glm::vec3 size = mesh.boundsMax - mesh.boundsMin, farSize = far->boundsMax - far->boundsMin;
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(farSize[k], size[k], size[k] * 0.25f + 0.02f) << name << " axis " << k;
     }
 }
 

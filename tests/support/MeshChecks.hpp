@@ -21,6 +21,11 @@ struct Solid {
     platform::Mesh mesh;
     double volume = -1; // < 0: only the sign is checked
 };
+// Each one, and each of its stand-ins (see expectStandIns).
 void expectOutwardSolids(const std::vector<Solid>& solids);
+
+// Every stand-in out along the mesh's farMesh chain is consistent, winds outwards, is
+// farther out than the one before, has fewer faces and about the same size.
+void expectStandIns(const platform::Mesh& mesh, const std::string& what);
 
 } // namespace testing_support

@@ -319,6 +319,7 @@ SceneRenderer::GpuMesh* SceneRenderer::upload(const MeshRef& mesh) {
         piece.extent = p.extent;
     }
     glBindVertexArray(0);
+    if (!mesh->keepData) mesh->releaseData();
     return &g;
 }
 
@@ -380,7 +381,7 @@ void SceneRenderer::collect(const Planes& view, const Planes& light, bool shadow
             if (addTerrain(*t, world, view, light, shadows, eye, fogEnd, base)) matrices_.push_back(world);
             continue;
         }
-        if (!r->mesh || r->mesh->positions.empty()) continue;
+        if (!r->mesh) continue;
         GpuMesh* g = upload(r->mesh);
         if (g->pieces.empty()) continue;
         const glm::mat4 world = r->transform().worldMatrix();
@@ -389,14 +390,15 @@ void SceneRenderer::collect(const Planes& view, const Planes& light, bool shadow
         const glm::vec3 extent = glm::abs(m3[0]) * g->extent.x + glm::abs(m3[1]) * g->extent.y +
                                  glm::abs(m3[2]) * g->extent.z;
         const float away = glm::length(glm::max(glm::abs(eye - center) - extent, glm::vec3(0.0f)));
-        const bool seen = away < fogEnd && boxVisible(view, center, extent);
+        const float reach = r->mesh->drawDistance > 0 ? std::min(fogEnd, r->mesh->drawDistance) : fogEnd;
+        const bool seen = away < reach && boxVisible(view, center, extent);
         const bool casts = shadows && r->castShadows && boxVisible(light, center, extent);
         if (!seen && !casts) continue;
-        const Mesh& mesh = *r->mesh;
         GpuMesh* shown = g;
-        if (mesh.farMesh && mesh.farDistance > 0 && away > mesh.farDistance && !mesh.farMesh->positions.empty()) {
-            GpuMesh* far = upload(mesh.farMesh);
+        for (const Mesh* m = r->mesh.get(); seen && m->farMesh && m->farDistance > 0 && away > m->farDistance;) {
+            GpuMesh* far = upload(m->farMesh);
             if (!far->pieces.empty()) shown = far;
+            m = m->farMesh.get();
         }
         bool any = false;
         if (seen) addItems(shown, world, view, eye, fogEnd, base, viewItems_, any);

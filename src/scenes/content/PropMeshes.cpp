@@ -168,8 +168,11 @@ Mesh sawmill() {
     return b.done();
 }
 
-Mesh rock(float size, std::uint32_t seed) {
-    Mesh m = icosphere(1);
+namespace {
+// An icosphere squashed and dented vertex by vertex. Detail 0 keeps the first twelve
+// vertices of detail 1 where they were, so a rock's stand-in has the rock's own outline.
+Mesh stone(float size, std::uint32_t seed, int detail) {
+    Mesh m = icosphere(detail);
     for (std::size_t i = 0; i < m.positions.size(); ++i) {
         const float k = 0.75f + 0.45f * hash01(seed, std::uint32_t(i), 9u);
         m.positions[i] *= glm::vec3(size * k, size * k * 0.65f, size * k);
@@ -181,13 +184,30 @@ Mesh rock(float size, std::uint32_t seed) {
     }
     return flat;
 }
+} // namespace
+
+Mesh rock(float size, std::uint32_t seed) {
+    Mesh near = stone(size, seed, 1);
+    // Twenty faces instead of eighty once it is under about seventeen pixels wide at 720p.
+    near.farMesh = std::make_shared<Mesh>(stone(size, seed, 0));
+    near.farDistance = 40.0f * size;
+    return near;
+}
 
 Mesh roadPost() {
     MeshBuilder b;
     b.add(box({0.12f, 1.1f, 0.12f}, colors::white), at({0, 0.55f, 0}));
     b.add(box({0.13f, 0.18f, 0.13f}, colors::tyre), at({0, 0.85f, 0}));
     for (float z : {-0.07f, 0.07f}) b.add(box({0.08f, 0.12f, 0.02f}, colors::red), at({0, 0.85f, z}));
-    return b.done();
+    Mesh post = b.done();
+    // Past 40 m the reflector band is a pixel or two: a plain white post. Past 350 m the post
+    // is a fifth of a pixel wide and is left out.
+    post.farMesh = std::make_shared<Mesh>(box({0.12f, 1.1f, 0.12f}, colors::white));
+    for (glm::vec3& p : post.farMesh->positions) p.y += 0.55f;
+    post.farMesh->computeBounds();
+    post.farDistance = 40.0f;
+    post.drawDistance = 350.0f;
+    return post;
 }
 
 Mesh roadSign(SignKind kind) {

@@ -15,16 +15,22 @@ using namespace platform::meshes;
 
 namespace {
 
-Mesh wheelMesh(float radius, float width) {
+// Round enough at the size a wheel fills on a phone screen: 24 sides to the tyre, 16 to the
+// rim (fewer read as hexagons in the shop and the chase view). Stand-ins seen from afar take
+// fewer sides and no rim or hub (tyreSides below 24).
+Mesh wheelMesh(float radius, float width, int tyreSides = 24) {
     MeshBuilder b;
     const glm::mat4 axisX = glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), glm::vec3(0, 0, 1));
-    // Round enough at the size a wheel fills on a phone screen: 24 sides to the tyre, 16 to
-    // the rim (fewer read as hexagons in the shop and the chase view).
-    b.add(cylinder(radius, width, 24, colors::tyre), axisX);
+    b.add(cylinder(radius, width, tyreSides, colors::tyre), axisX);
+    if (tyreSides < 24) return b.done();
     b.add(cylinder(radius * 0.55f, width + 0.04f, 16, colors::rim), axisX);
     b.add(box({width + 0.06f, radius * 0.25f, radius * 0.25f}, colors::steel), glm::mat4(1.0f));
     return b.done();
 }
+
+// Distances where a vehicle turns to its stand-ins: the wheels are then under about twelve
+// and four pixels across at 720p.
+constexpr float vehicleDetailDistance = 35.0f, vehicleFarDistance = 110.0f;
 
 struct TruckShape {
     glm::vec4 paint;
@@ -161,8 +167,10 @@ glm::vec4 carPaint(int index) {
     return paints[((index % n) + n) % n];
 }
 
-Mesh car(int variant, glm::vec4 paint) {
-    variant = ((variant % carVariants) + carVariants) % carVariants;
+namespace {
+
+// detail 0: the car itself; 1: ten-sided tyres, no rims; 2: body, cabin and six-sided tyres.
+Mesh carAt(int variant, glm::vec4 paint, int detail) {
     struct Shape { float length, width, bodyH, cabinH, cabinLen, cabinZ, wheelR; bool bed; };
     static const Shape shapes[] = {
         {4.4f, 1.8f, 0.65f, 0.55f, 2.2f, -0.2f, 0.33f, false}, // sedan
@@ -184,14 +192,43 @@ Mesh car(int variant, glm::vec4 paint) {
         for (float side : {-1.0f, 1.0f})
             b.add(box({0.08f, 0.35f, 1.9f}, paint), at({side * (s.width * 0.5f - 0.04f), s.wheelR + s.bodyH + 0.17f, -1.5f}));
     for (float side : {-1.0f, 1.0f}) {
+        if (detail > 1) break;
         b.add(box({0.3f, 0.14f, 0.05f}, {1.0f, 0.97f, 0.85f, 1}), at({side * s.width * 0.32f, bodyY + 0.1f, s.length * 0.5f}));
         b.add(box({0.3f, 0.12f, 0.05f}, colors::red), at({side * s.width * 0.34f, bodyY + 0.12f, -s.length * 0.5f}));
     }
-    const Mesh wheel = wheelMesh(s.wheelR, 0.24f);
+    const Mesh wheel = wheelMesh(s.wheelR, 0.24f, detail == 0 ? 24 : detail == 1 ? 10 : 6);
     const float axle = s.length * 0.5f - s.wheelR - 0.35f;
     for (float z : {axle, -axle})
         for (float side : {-1.0f, 1.0f}) b.add(wheel, at({side * (s.width * 0.5f - 0.1f), s.wheelR, z}));
     return b.done();
+}
+
+} // namespace
+
+Mesh car(int variant, glm::vec4 paint) {
+    variant = ((variant % carVariants) + carVariants) % carVariants;
+    Mesh near = carAt(variant, paint, 0);
+    near.farMesh = std::make_shared<Mesh>(carAt(variant, paint, 1));
+    near.farDistance = vehicleDetailDistance;
+    near.farMesh->farMesh = std::make_shared<Mesh>(carAt(variant, paint, 2));
+    near.farMesh->farDistance = vehicleFarDistance;
+    return near;
+}
+
+Mesh parkedTruck(int variant) {
+    const TruckParts parts = truck(variant);
+    auto whole = [&](const Mesh& wheel) {
+        Mesh m = parts.body;
+        m.append(parts.tailLights, glm::mat4(1.0f), colors::red);
+        for (const glm::vec3& w : parts.wheelPositions) m.append(wheel, at(w));
+        return m;
+    };
+    Mesh near = whole(parts.wheel);
+    near.farMesh = std::make_shared<Mesh>(whole(wheelMesh(parts.wheelRadius, parts.wheelWidth, 10)));
+    near.farDistance = vehicleDetailDistance;
+    near.farMesh->farMesh = std::make_shared<Mesh>(whole(wheelMesh(parts.wheelRadius, parts.wheelWidth, 6)));
+    near.farMesh->farDistance = vehicleFarDistance;
+    return near;
 }
 
 } // namespace game::content

@@ -28,9 +28,13 @@ struct TruckParts {
 };
 TruckParts truck(int variant);
 inline constexpr int truckVariants = 4;
+// The same truck as one mesh with its wheels on and red tail lights, for one that stands
+// still (a wreck).
+platform::Mesh parkedTruck(int variant);
 
 // Traffic cars, wheels included (scenery vehicles do not spin them). Variants 0..3
-// (sedan, hatchback, van, pickup); the colour picks the paint.
+// (sedan, hatchback, van, pickup); the colour picks the paint. Trucks and cars come with
+// simpler stand-ins for afar (fewer tyre sides, no rims, no lamps).
 platform::Mesh car(int variant, glm::vec4 paint);
 glm::vec4 carPaint(int index); // a pleasant paint from a small list, wrapping
 inline constexpr int carVariants = 4;

@@ -489,11 +489,7 @@ void LevelScenery::buildObstacles() {
                                        glm::angleAxis((unit(rng) - 0.5f) * 0.9f, glm::vec3(0, 1, 0));
         if (o.kind == 4) {
             const content::TruckParts parts = content::truck(2);
-            Mesh body = parts.body;
-            body.append(parts.tailLights, glm::mat4(1.0f), content::colors::red);
-            for (const glm::vec3& wp : parts.wheelPositions)
-                body.append(parts.wheel, glm::translate(glm::mat4(1.0f), wp));
-            addRenderer(w, mesh::share(std::move(body)), vertexColored());
+            addRenderer(w, mesh::share(content::parkedTruck(2)), vertexColored());
             addBox(w, parts.chassisSize + glm::vec3(0, 0.6f, 0), parts.chassisCenter);
         } else {
             addRenderer(w, mesh::share(content::car(o.kind, unit(rng) < 0.5f ? rust : faded)), vertexColored());

@@ -166,8 +166,8 @@ TEST_F(RendererTest, SharedMeshesDrawInstancedAndHiddenOnesAreCulled) {
     const MeshRef post = m::share(content::roadPost());
     for (int i = 0; i < 50; ++i) object("Post", post, {float(i % 10) - 5.0f, 0, float(i / 10) * 2.0f});
     for (int i = 0; i < 50; ++i) object("Behind", post, {0, 0, -40.0f - float(i)});
-    shoot();
     const long postTriangles = long(post->indices.size() / 3);
+    shoot();
     // One instanced call for the visible posts and one for the sky; no UI in this scene.
     EXPECT_EQ(display->counters()->drawCalls, 2);
     EXPECT_EQ(display->counters()->triangles, postTriangles * 50 + 1);
@@ -179,6 +179,7 @@ TEST_F(RendererTest, ChangedMeshesAreUploadedAgain) {
     cam->drawSky = false;
     cam->clearColor = {0, 0, 0, 1};
     auto mesh = m::share(m::box({2, 2, 2}, {1, 0, 0, 1}));
+    mesh->keepData = true;
     MeshRenderer* r = object("Box", mesh, {0, 0, 0});
     r->setMaterial(std::make_shared<Material>());
     r->material()->unlit = true;
@@ -419,6 +420,33 @@ TEST_F(RendererTest, FarTreesDrawTheirSimpleStandIn) {
     object("Far", pine, {0, 0, pine->farDistance + 40});
     shoot();
     EXPECT_EQ(display->counters()->triangles, nearTris + farTris);
+}
+
+TEST_F(RendererTest, StandInsFollowEachOtherOutwardsAndSmallPropsStopAtTheirDistance) {
+    RenderSettings::current().shadows = false;
+    RenderSettings::current().fogEnd = 1000;
+    Camera* cam = camera({0, 2, 0}, {0, 2, 100});
+    cam->drawSky = false;
+    const MeshRef car = m::share(content::car(0, content::carPaint(0)));
+    const MeshRef post = m::share(content::roadPost());
+    ASSERT_TRUE(car->farMesh && car->farMesh->farMesh);
+    auto triangles = [](const MeshRef& mesh) { return long(mesh->indices.size() / 3); };
+    const long near = triangles(car), far = triangles(car->farMesh), farther = triangles(car->farMesh->farMesh);
+    EXPECT_LT(farther, far);
+    EXPECT_LT(far * 2, near);
+    const long postNear = triangles(post), postFar = triangles(post->farMesh);
+    const float at[] = {car->farDistance * 0.5f, (car->farDistance + car->farMesh->farDistance) * 0.5f,
+                        car->farMesh->farDistance + 40};
+    for (float z : at) object("Car", car, {0, 0, z});
+    object("Post", post, {1, 0, 10});
+    object("Post", post, {1, 0, post->farDistance + 20});
+    object("Post", post, {1, 0, post->drawDistance + 20});
+    shoot();
+    EXPECT_EQ(display->counters()->triangles, near + far + farther + postNear + postFar);
+    // Once the GPU holds them, the meshes let go of their data; bounds stay for culling.
+    EXPECT_TRUE(car->positions.empty());
+    EXPECT_TRUE(car->farMesh->farMesh->indices.empty());
+    EXPECT_GT(car->boundsMax.z - car->boundsMin.z, 3.0f);
 }
 
 TEST_F(RendererTest, BigMeshesAreCutSoOnlyPiecesInViewAreDrawn) {

@@ -14,6 +14,7 @@ TEST(VehicleMeshes, EveryTruckAndCarIsASolidWindingOutwards) {
     for (int v = 0; v < content::truckVariants; ++v) {
         solids.push_back({"truck body", content::truck(v).body});
         solids.push_back({"truck wheel", content::truck(v).wheel});
+        solids.push_back({"parked truck", content::parkedTruck(v)});
     }
     testing_support::expectOutwardSolids(solids);
 }
