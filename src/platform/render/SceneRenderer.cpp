@@ -171,7 +171,7 @@ void main() {
     c += uSunColor * (pow(toSun, 8.0) * 0.25 + pow(toSun, 600.0) * 2.0) * (1.0 - uClouds.a * 0.8);
     if (d.y > 0.0 && uClouds.a > 0.0) {
         vec2 q = d.xz / (d.y + 0.08) * 1.6;
-        float n = noise(q) * 0.6 + noise(q * 2.7 + 4.0) * 0.3 + noise(q * 7.1) * 0.1;
+        float n = noise(q) * 0.65 + noise(q * 2.7 + 4.0) * 0.35;
         float cloud = smoothstep(1.0 - uClouds.a, 1.05 - uClouds.a * 0.6, n) * smoothstep(0.0, 0.12, d.y);
         vec3 lit = uClouds.rgb + uSunColor * pow(toSun, 4.0) * 0.3;
         c = mix(c, lit, cloud * 0.9);

@@ -38,7 +38,7 @@ std::vector<LevelLook> makeLooks() {
 
     // Logging road through pine forest at noon: dense dark stands, needle-brown ground.
     LevelLook pines = base;
-    pines.standsPer100m = 70;
+    pines.standsPer100m = 45;
     pines.name = "pines";
     pines.cloudCover = 0.35f;
     pines.forestHeight = 0.03f;
@@ -48,7 +48,7 @@ std::vector<LevelLook> makeLooks() {
     pines.dirt = {0.45f, 0.34f, 0.24f};
     pines.pineShare = 0.9f;
     pines.needles = {0.12f, 0.32f, 0.18f};
-    pines.treeFactor = 1.6f;
+    pines.treeFactor = 1.3f;
     pines.logPilesPerKm = 12;
     pines.bushesPerTree = 0.6f;
     looks.push_back(pines);
