@@ -40,9 +40,11 @@ uniform float uShadowOffset; // metres along the normal where the shadow map is 
 flat out vec4 vBase;  // ambient light; alpha
 flat out vec3 vSun;   // what the sun adds where it is not shadowed
 out float vFog;
+#ifdef SHADOWED
 out vec3 vShadow;     // in the shadow map, at the surface
 flat out vec3 vShadowLift;    // added to vShadow: the face's lift off itself
 flat out float vShadowWeight; // how far the shadow lookup counts: not at all where the sun grazes
+#endif
 #ifdef TEXTURED
 out vec2 vUv;
 #endif
@@ -67,6 +69,7 @@ void main() {
 #ifdef TEXTURED
     vUv = aUv;
 #endif
+#ifdef SHADOWED
     // Looked up off the surface by one shadow texel, and up to three and a half where the
     // sun grazes it: a face never shadows itself in stripes (acne), whatever its slope.
     float grazing = sqrt(max(1.0 - ndl * ndl, 0.0));
@@ -75,15 +78,15 @@ void main() {
     // A face the sun only grazes gets a tenth of its light or less: whether it is shadowed
     // then barely shows, but the map cannot tell at that slope and would draw saw teeth.
     vShadowWeight = smoothstep(0.04, 0.2, ndl);
+#endif
     gl_Position = uViewProj * world;
 }
 )";
 
 // The shadow map keeps a one-texel border that nothing is drawn into, so lookups outside
-// the sun's square clamp to "lit" without a test.
+// the sun's square clamp to "lit" without a test. What lies wholly outside that square is
+// drawn without the lookup (SHADOWED not defined): most of the ground in view.
 const char* litFragment = R"(
-uniform sampler2DShadow uShadowMap;
-uniform float uShadowOn;
 uniform vec3 uFogColor;
 #ifdef TEXTURED
 uniform sampler2D uTexture;
@@ -92,18 +95,21 @@ in vec2 vUv;
 flat in vec4 vBase;
 flat in vec3 vSun;
 in float vFog;
+#ifdef SHADOWED
+uniform sampler2DShadow uShadowMap;
 in vec3 vShadow;
 flat in vec3 vShadowLift;
 flat in float vShadowWeight;
+#endif
 out vec4 fragColor;
 void main() {
-    float lit = 1.0;
-    if (uShadowOn > 0.5) {
-        vec3 at = vShadow + vShadowLift;
-        at.z = min(at.z, 1.0);
-        lit = mix(1.0, texture(uShadowMap, at), vShadowWeight);
-    }
-    vec3 c = vBase.rgb + vSun * lit;
+#ifdef SHADOWED
+    vec3 at = vShadow + vShadowLift;
+    at.z = min(at.z, 1.0);
+    vec3 c = vBase.rgb + vSun * mix(1.0, texture(uShadowMap, at), vShadowWeight);
+#else
+    vec3 c = vBase.rgb + vSun;
+#endif
 #ifdef TEXTURED
     vec4 t = texture(uTexture, vUv);
     fragColor = vec4(mix(c * t.rgb, uFogColor, vFog), vBase.a * t.a);
@@ -127,61 +133,6 @@ void main() {
 
 const char* shadowFragment = R"(
 void main() {}
-)";
-
-// One triangle over the whole screen at the far plane: only pixels nothing covered get sky.
-const char* skyVertex = R"(
-uniform mat4 uInvViewProj;
-out vec3 vDir;
-void main() {
-    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    vec4 far = uInvViewProj * vec4(p, 1.0, 1.0);
-    vDir = far.xyz / far.w;
-    gl_Position = vec4(p, 1.0, 1.0);
-}
-)";
-
-// The sky in one pass: gradient, the sun's disc and glow, a layer of clouds, and two rings of
-// silhouettes on the horizon (far ridges in the haze, then a band of forest), all functions
-// of the view direction, so the whole sky is still one triangle.
-const char* skyFragment = R"(
-uniform vec3 uTop;
-uniform vec3 uHorizon;
-uniform vec3 uGround;
-uniform vec3 uSunDir;    // towards the sun
-uniform vec3 uSunColor;
-uniform vec4 uClouds;    // rgb, cover 0..1
-uniform vec4 uRidge;     // rgb, height (radians above the horizon)
-uniform vec4 uForest;    // rgb, height
-in vec3 vDir;
-out vec4 fragColor;
-float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
-float noise(vec2 p) {
-    vec2 i = floor(p), f = fract(p);
-    f = f * f * (3.0 - 2.0 * f);
-    return mix(mix(hash(i), hash(i + vec2(1, 0)), f.x), mix(hash(i + vec2(0, 1)), hash(i + vec2(1, 1)), f.x), f.y);
-}
-float ridge(float a, float seed) {
-    return 0.55 * noise(vec2(a * 7.0, seed)) + 0.3 * noise(vec2(a * 19.0, seed + 3.0)) + 0.15 * noise(vec2(a * 53.0, seed + 7.0));
-}
-void main() {
-    vec3 d = normalize(vDir);
-    vec3 c = d.y > 0.0 ? mix(uHorizon, uTop, pow(d.y, 0.6)) : mix(uHorizon, uGround, clamp(-d.y * 4.0, 0.0, 1.0));
-    float toSun = max(dot(d, uSunDir), 0.0);
-    c += uSunColor * (pow(toSun, 8.0) * 0.25 + pow(toSun, 600.0) * 2.0) * (1.0 - uClouds.a * 0.8);
-    if (d.y > 0.0 && uClouds.a > 0.0) {
-        vec2 q = d.xz / (d.y + 0.08) * 1.6;
-        float n = noise(q) * 0.65 + noise(q * 2.7 + 4.0) * 0.35;
-        float cloud = smoothstep(1.0 - uClouds.a, 1.05 - uClouds.a * 0.6, n) * smoothstep(0.0, 0.12, d.y);
-        vec3 lit = uClouds.rgb + uSunColor * pow(toSun, 4.0) * 0.3;
-        c = mix(c, lit, cloud * 0.9);
-    }
-    float a = atan(d.z, d.x);
-    float h = asin(clamp(d.y, -1.0, 1.0));
-    if (uRidge.a > 0.0 && h < uRidge.a * ridge(a, 1.0) + 0.004) c = mix(uRidge.rgb, uHorizon, 0.35 * smoothstep(0.0, uRidge.a, h));
-    if (uForest.a > 0.0 && h < uForest.a * (0.6 + 0.4 * ridge(a * 3.0, 9.0)) + 0.002 * noise(vec2(a * 900.0, 0.0))) c = uForest.rgb;
-    fragColor = vec4(c, 1.0);
-}
 )";
 
 // Planes (a, b, c, d) with the inside where a*x + b*y + c*z + d >= 0.
@@ -225,30 +176,22 @@ bool SceneRenderer::initLit(LitProgram& p, const std::string& defines, std::stri
     p.shininess = u("uShininess");
     p.shadowMap = u("uShadowMap");
     p.texture = u("uTexture");
-    p.shadowOn = u("uShadowOn");
     p.shadowOffset = u("uShadowOffset");
     glUseProgram(id);
-    glUniform1i(p.shadowMap, 1);
+    if (p.shadowMap >= 0) glUniform1i(p.shadowMap, 1);
     if (p.texture >= 0) glUniform1i(p.texture, 0);
     return true;
 }
 
 bool SceneRenderer::init(std::string& error) {
-    if (!initLit(lit_, "", error) || !initLit(litTextured_, "#define TEXTURED 1\n", error)) return false;
+    for (int textured = 0; textured < 2; ++textured)
+        for (int shadowed = 0; shadowed < 2; ++shadowed) {
+            const std::string defines = std::string(textured ? "#define TEXTURED 1\n" : "") + (shadowed ? "#define SHADOWED 1\n" : "");
+            if (!initLit(lit_[textured][shadowed], defines, error)) return false;
+        }
     shadowProgram_ = gl::buildProgram("", shadowVertex, shadowFragment, error);
-    skyProgram_ = gl::buildProgram("", skyVertex, skyFragment, error);
-    if (!shadowProgram_ || !skyProgram_) return false;
+    if (!shadowProgram_ || !sky_.init(error)) return false;
     shadowViewProj_ = glGetUniformLocation(shadowProgram_.get(), "uLightViewProj");
-    skyInvViewProj_ = glGetUniformLocation(skyProgram_.get(), "uInvViewProj");
-    skyTop_ = glGetUniformLocation(skyProgram_.get(), "uTop");
-    skyHorizon_ = glGetUniformLocation(skyProgram_.get(), "uHorizon");
-    skyGround_ = glGetUniformLocation(skyProgram_.get(), "uGround");
-    skySunDir_ = glGetUniformLocation(skyProgram_.get(), "uSunDir");
-    skySunColor_ = glGetUniformLocation(skyProgram_.get(), "uSunColor");
-    skyClouds_ = glGetUniformLocation(skyProgram_.get(), "uClouds");
-    skyRidge_ = glGetUniformLocation(skyProgram_.get(), "uRidge");
-    skyForest_ = glGetUniformLocation(skyProgram_.get(), "uForest");
-    emptyVao_ = gl::makeVertexArray();
     instanceBuffer_ = gl::makeBuffer();
     if (!initShadowMap()) {
         error = "the shadow map framebuffer is incomplete";
@@ -351,18 +294,26 @@ bool SceneRenderer::addTerrain(const TerrainRenderer& r, const glm::mat4& world,
     GpuTerrain& t = terrainFor(r);
     t.chooseDetail(r, world, eye);
     bool any = false;
-    auto into = [&](std::vector<Item>& out) {
-        return [&](const DrawRange& d) {
+    bool inSun = false; // the square reaches into the shadow map's square
+    t.squares(world,
+              [&](glm::vec3 c, glm::vec3 e) {
+                  inSun = shadows && boxVisible(light, c, e);
+                  return beforeFog(eye, c, e, fogEnd) && boxVisible(view, c, e);
+              },
+              [&](const DrawRange& d) {
+                  Item item = base;
+                  item.draw = &d;
+                  item.receiveShadows = base.receiveShadows && inSun;
+                  viewItems_.push_back(item);
+                  any = true;
+              });
+    if (shadows && r.castShadows)
+        t.squares(world, [&](glm::vec3 c, glm::vec3 e) { return boxVisible(light, c, e); }, [&](const DrawRange& d) {
             Item item = base;
             item.draw = &d;
-            out.push_back(item);
+            shadowItems_.push_back(item);
             any = true;
-        };
-    };
-    t.squares(world, [&](glm::vec3 c, glm::vec3 e) { return beforeFog(eye, c, e, fogEnd) && boxVisible(view, c, e); },
-              into(viewItems_));
-    if (shadows && r.castShadows)
-        t.squares(world, [&](glm::vec3 c, glm::vec3 e) { return boxVisible(light, c, e); }, into(shadowItems_));
+        });
     return any;
 }
 
@@ -401,27 +352,23 @@ void SceneRenderer::collect(const Planes& view, const Planes& light, bool shadow
             m = m->farMesh.get();
         }
         bool any = false;
-        if (seen) addItems(shown, world, view, eye, fogEnd, base, viewItems_, any);
-        if (casts) addItems(g, world, light, eye, 1e30f, base, shadowItems_, any);
+        if (seen) addItems(shown, world, view, shadows ? &light : nullptr, eye, fogEnd, base, viewItems_, any);
+        if (casts) addItems(g, world, light, nullptr, eye, 1e30f, base, shadowItems_, any);
         if (any) matrices_.push_back(world);
     }
 }
 
-void SceneRenderer::addItems(GpuMesh* mesh, const glm::mat4& world, const Planes& planes, glm::vec3 eye,
-                             float fogEnd, const Item& base, std::vector<Item>& out, bool& any) {
+void SceneRenderer::addItems(GpuMesh* mesh, const glm::mat4& world, const Planes& planes, const Planes* sun,
+                             glm::vec3 eye, float fogEnd, const Item& base, std::vector<Item>& out, bool& any) {
     Item item = base;
-    if (mesh->pieces.size() == 1) {
-        item.draw = &mesh->pieces[0].draw;
-        out.push_back(item);
-        any = true;
-        return;
-    }
     const glm::mat3 m3(world);
     for (const GpuMesh::Piece& p : mesh->pieces) {
         const glm::vec3 c(world * glm::vec4(p.center, 1.0f));
         const glm::vec3 e = glm::abs(m3[0]) * p.extent.x + glm::abs(m3[1]) * p.extent.y + glm::abs(m3[2]) * p.extent.z;
-        if (!beforeFog(eye, c, e, fogEnd) || !boxVisible(planes, c, e)) continue;
+        // One piece was tested with its mesh; a cut mesh's pieces are tested one by one.
+        if (mesh->pieces.size() > 1 && (!beforeFog(eye, c, e, fogEnd) || !boxVisible(planes, c, e))) continue;
         item.draw = &p.draw;
+        item.receiveShadows = base.receiveShadows && sun && boxVisible(*sun, c, e);
         out.push_back(item);
         any = true;
     }
@@ -431,16 +378,17 @@ void SceneRenderer::buildGroups(std::vector<Item>& items, std::vector<Group>& ou
     static const Material fallback;
     for (auto& i : items)
         if (!i.material) i.material = &fallback;
-    // Opaque before see-through, untextured before textured, small meshes before big ones
-    // (near props hide the terrain behind them, which saves shading), then by mesh and by
+    // Opaque before see-through, by program (untextured before textured, unshadowed before
+    // shadowed), small meshes before big ones (near props hide the terrain behind them,
+    // which saves shading), then by mesh and by
     // what the material looks like (renderers each get their own default material, so equal
     // looks must count as one), so that equal pairs sit together and become one instanced draw.
     auto key = [forShadow](const Item& i) {
         const Material& m = *i.material;
         if (forShadow)
-            return std::make_tuple(false, TextureId(0), i.draw->radius, i.draw, 0.f, 0.f, 0.f, 0.f, false, 0.f, false);
-        return std::make_tuple(m.color.a < 0.999f, m.texture, i.draw->radius, i.draw, m.color.r, m.color.g, m.color.b,
-                               m.color.a, m.unlit, m.shininess, i.receiveShadows);
+            return std::make_tuple(false, TextureId(0), false, i.draw->radius, i.draw, 0.f, 0.f, 0.f, 0.f, false, 0.f);
+        return std::make_tuple(m.color.a < 0.999f, m.texture, i.receiveShadows, i.draw->radius, i.draw, m.color.r,
+                               m.color.g, m.color.b, m.color.a, m.unlit, m.shininess);
     };
     std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) { return key(a) < key(b); });
     out.clear();
@@ -499,9 +447,9 @@ void SceneRenderer::shadowPass(const glm::mat4& lightViewProj, RenderCounters& c
 }
 
 void SceneRenderer::mainPass(const glm::mat4& viewProj, const glm::mat4& shadowMatrix, glm::vec3 cameraPos,
-                             bool shadows, TextureCache& textures, RenderCounters& counters) {
+                             TextureCache& textures, RenderCounters& counters) {
     const RenderSettings& rs = RenderSettings::current();
-    for (LitProgram* p : {&lit_, &litTextured_}) {
+    for (LitProgram* p : {&lit_[0][0], &lit_[0][1], &lit_[1][0], &lit_[1][1]}) {
         glUseProgram(p->program.get());
         glUniformMatrix4fv(p->viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
         glUniformMatrix4fv(p->shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowMatrix));
@@ -524,7 +472,7 @@ void SceneRenderer::mainPass(const glm::mat4& viewProj, const glm::mat4& shadowM
     for (const Group& g : viewGroups_) {
         const Material& mat = *g.material;
         const GLuint tex = mat.texture ? textures.get(mat.texture) : 0;
-        const LitProgram* want = tex ? &litTextured_ : &lit_;
+        const LitProgram* want = &lit_[tex ? 1 : 0][g.receiveShadows ? 1 : 0];
         if (want != current) {
             glUseProgram(want->program.get());
             current = want;
@@ -545,7 +493,6 @@ void SceneRenderer::mainPass(const glm::mat4& viewProj, const glm::mat4& shadowM
         glUniform4f(want->color, mat.color.r, mat.color.g, mat.color.b, mat.color.a);
         glUniform1f(want->unlit, mat.unlit ? 1.0f : 0.0f);
         glUniform1f(want->shininess, mat.shininess);
-        glUniform1f(want->shadowOn, shadows && g.receiveShadows ? 1.0f : 0.0f);
         drawGroup(g, counters);
     }
     glDisable(GL_BLEND);
@@ -555,27 +502,9 @@ void SceneRenderer::mainPass(const glm::mat4& viewProj, const glm::mat4& shadowM
 }
 
 void SceneRenderer::drawSky(const glm::mat4& view, const glm::mat4& proj, RenderCounters& counters) {
-    const RenderSettings& rs = RenderSettings::current();
     glm::mat4 rotation = view;
     rotation[3] = glm::vec4(0, 0, 0, 1);
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_FALSE);
-    glUseProgram(skyProgram_.get());
-    glUniformMatrix4fv(skyInvViewProj_, 1, GL_FALSE, glm::value_ptr(glm::inverse(proj * rotation)));
-    setVec3(skyTop_, rs.skyTop);
-    setVec3(skyHorizon_, rs.skyHorizon);
-    setVec3(skyGround_, rs.fogColor);
-    setVec3(skySunDir_, -rs.sunDirection);
-    setVec3(skySunColor_, rs.sunColor);
-    glUniform4f(skyClouds_, rs.cloudColor.x, rs.cloudColor.y, rs.cloudColor.z, rs.cloudCover);
-    glUniform4f(skyRidge_, rs.ridgeColor.x, rs.ridgeColor.y, rs.ridgeColor.z, rs.ridgeHeight);
-    glUniform4f(skyForest_, rs.forestColor.x, rs.forestColor.y, rs.forestColor.z, rs.forestHeight);
-    glBindVertexArray(emptyVao_.get());
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++counters.drawCalls;
-    ++counters.triangles;
-    glDepthMask(GL_TRUE);
-    glDepthFunc(GL_LESS);
+    sky_.draw(RenderSettings::current(), glm::inverse(proj * rotation), counters);
 }
 
 void SceneRenderer::draw(int width, int height, TextureCache& textures, RenderCounters& counters) {
@@ -585,6 +514,8 @@ void SceneRenderer::draw(int width, int height, TextureCache& textures, RenderCo
     GLint target = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
     const RenderSettings& rs = RenderSettings::current();
+    sky_.prepare(rs);
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
     Camera* cam = Engine::hasCurrent() ? Camera::main() : nullptr;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
@@ -645,7 +576,7 @@ void SceneRenderer::draw(int width, int height, TextureCache& textures, RenderCo
         glClearColor(cam->clearColor.r, cam->clearColor.g, cam->clearColor.b, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
-    mainPass(viewProj, bias * lightViewProj, eye, shadows, textures, counters);
+    mainPass(viewProj, bias * lightViewProj, eye, textures, counters);
     if (cam->drawSky) drawSky(view, proj, counters);
     glBindVertexArray(0);
 }

@@ -7,6 +7,7 @@
 #include "platform/Rendering.hpp"
 #include "platform/render/Gl.hpp"
 #include "platform/render/GpuTerrain.hpp"
+#include "platform/render/Sky.hpp"
 #include "platform/render/TextureCache.hpp"
 
 #include <glm/glm.hpp>
@@ -61,21 +62,23 @@ private:
     struct LitProgram {
         gl::Program program;
         GLint viewProj, shadowMatrix, color, sunDir, sunColor, ambient, cameraPos, fog, fogColor, unlit,
-            shininess, shadowMap, texture, shadowOn, shadowOffset;
+            shininess, shadowMap, texture, shadowOffset;
     };
     using Planes = std::array<glm::vec4, 6>;
 
     GpuMesh* upload(const MeshRef& mesh);
     GpuTerrain& terrainFor(const TerrainRenderer& renderer);
-    void addItems(GpuMesh* mesh, const glm::mat4& world, const Planes& planes, glm::vec3 eye, float fogEnd,
-                  const Item& base, std::vector<Item>& out, bool& any);
+    // The mesh's pieces in view; each receives shadows only where it reaches into the sun's
+    // square (`sun`, nullptr: nowhere).
+    void addItems(GpuMesh* mesh, const glm::mat4& world, const Planes& planes, const Planes* sun, glm::vec3 eye,
+                  float fogEnd, const Item& base, std::vector<Item>& out, bool& any);
     bool addTerrain(const TerrainRenderer& r, const glm::mat4& world, const Planes& view, const Planes& light,
                     bool shadows, glm::vec3 eye, float fogEnd, const Item& base);
     void collect(const Planes& view, const Planes& light, bool shadows, glm::vec3 eye, float fogEnd);
     void buildGroups(std::vector<Item>& items, std::vector<Group>& out, bool forShadow);
     void uploadInstances();
     void shadowPass(const glm::mat4& lightViewProj, RenderCounters& counters);
-    void mainPass(const glm::mat4& viewProj, const glm::mat4& shadowMatrix, glm::vec3 cameraPos, bool shadows,
+    void mainPass(const glm::mat4& viewProj, const glm::mat4& shadowMatrix, glm::vec3 cameraPos,
                   TextureCache& textures, RenderCounters& counters);
     void drawSky(const glm::mat4& view, const glm::mat4& proj, RenderCounters& counters);
     void drawGroup(const Group& g, RenderCounters& counters);
@@ -84,11 +87,10 @@ private:
 
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
     std::unordered_map<const meshes::Heightfield*, GpuTerrain> terrains_;
-    LitProgram lit_, litTextured_;
-    gl::Program shadowProgram_, skyProgram_;
-    GLint shadowViewProj_ = -1, skyInvViewProj_ = -1, skyTop_ = -1, skyHorizon_ = -1, skyGround_ = -1;
-    GLint skySunDir_ = -1, skySunColor_ = -1, skyClouds_ = -1, skyRidge_ = -1, skyForest_ = -1;
-    gl::VertexArray emptyVao_;
+    LitProgram lit_[2][2]; // [textured][shadowed]
+    gl::Program shadowProgram_;
+    GLint shadowViewProj_ = -1;
+    Sky sky_;
     gl::Texture shadowMap_;
     gl::Framebuffer shadowFbo_;
     gl::Buffer instanceBuffer_;

@@ -160,6 +160,18 @@ TEST_F(RendererTest, SkyGroundAndSunlitSidesOfABox) {
     EXPECT_TRUE(near(shaded, grass * rs.ambientColor, 0.05f));
 }
 
+TEST_F(RendererTest, SkyIsWorkedOutAgainWhenItsSettingsChangeAndKeepsItsHorizonBands) {
+    RenderSettings& rs = RenderSettings::current();
+    Camera* cam = camera({0, 0, 0}, {0, 0.35f, 1}); // the horizon in the lower part of the picture
+    const glm::vec2 high = pixelOf(*cam, {0, 4, 10}), justAbove = pixelOf(*cam, {0, 0.08f, 10});
+    EXPECT_TRUE(near(shoot().at(high), glm::mix(rs.skyHorizon, rs.skyTop, std::pow(0.37f, 0.6f)), 0.05f));
+    rs.skyTop = {0.9f, 0.1f, 0.1f};
+    EXPECT_GT(shoot().at(high).r, 0.6f) << "a new top colour shows in the next frame";
+    rs.forestHeight = 0.02f; // radians: the band covers the horizon's first degree at least
+    rs.forestColor = {0.1f, 0.3f, 0.1f};
+    EXPECT_TRUE(near(shoot().at(justAbove), rs.forestColor, 0.03f));
+}
+
 TEST_F(RendererTest, SharedMeshesDrawInstancedAndHiddenOnesAreCulled) {
     RenderSettings::current().shadows = false;
     camera({0, 2, -10}, {0, 2, 0});

@@ -1,0 +1,52 @@
+#pragma once
+// The sky behind the scene: gradient, the sun's disc and glow, clouds, and two rings of
+// silhouettes on the horizon (far ridges in the haze, then a band of forest). It depends only
+// on the view direction and the scene's settings, so it is worked out once per set of
+// settings: the gradient, sun and clouds into a cube map, the silhouettes' heights round the
+// horizon into a strip. Each frame then costs two lookups a pixel, and the silhouettes keep
+// their edges sharp at any screen size.
+#include "platform/Rendering.hpp"
+#include "platform/render/Gl.hpp"
+
+#include <glm/glm.hpp>
+
+#include <array>
+#include <string>
+
+namespace platform {
+
+struct RenderCounters;
+
+class Sky {
+public:
+    int faceSize = 256;        // texels per side of each cube face
+    int profileTexels = 16384; // round the horizon (fewer if the GPU cannot hold that many)
+
+    bool init(std::string& error);
+    // Works the sky out again if the settings changed since; leaves the framebuffer unbound
+    // and the viewport changed when it does.
+    void prepare(const RenderSettings& settings);
+    // Draws the sky where nothing was drawn (at the far plane), seen through `invViewProj` (the
+    // inverse of projection x view, without the view's translation).
+    void draw(const RenderSettings& settings, const glm::mat4& invViewProj, RenderCounters& counters);
+
+private:
+    struct Key {
+        std::array<float, 19> values{};
+        bool operator==(const Key&) const = default;
+    };
+    static Key keyOf(const RenderSettings& s);
+    void bake(const RenderSettings& s);
+
+    gl::Program drawProgram_, faceProgram_, profileProgram_;
+    gl::Texture cube_, profile_;
+    gl::Framebuffer fbo_;
+    gl::VertexArray emptyVao_;
+    Key baked_;
+    bool hasBake_ = false;
+    GLint drawInvViewProj_ = -1, drawHorizon_ = -1, drawRidge_ = -1, drawForest_ = -1;
+    GLint faceBasis_ = -1, faceSize_ = -1, faceTop_ = -1, faceHorizon_ = -1, faceGround_ = -1, faceSunDir_ = -1,
+          faceSunColor_ = -1, faceClouds_ = -1, profileWidth_ = -1;
+};
+
+} // namespace platform
