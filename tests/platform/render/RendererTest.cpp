@@ -531,6 +531,15 @@ TEST_F(RendererTest, TexturesFollowTheirPixelsInTheUiAndOnMaterials) {
     pic = shoot();
     EXPECT_TRUE(near(pic.at(40, 40), {0, 0, 1}));
     EXPECT_TRUE(near(pic.at(onSign), {0, 0, 1}));
+
+    // Drawn far smaller than it is, a fine red-and-green check shows the mean of its texels:
+    // its smaller mipmap levels are there and made right (odd sizes included).
+    std::vector<std::uint8_t> check;
+    for (int y = 0; y < 63; ++y)
+        for (int x = 0; x < 63; ++x) check.insert(check.end(), {std::uint8_t((x + y) % 2 ? 255 : 0), std::uint8_t((x + y) % 2 ? 0 : 255), 0, 255});
+    icon->getComponent<Image>()->texture = Textures::create("test-check", 63, 63, check);
+    icon->getComponent<RectTransform>()->at({20, 20}, {4, 4}, {0, 0});
+    EXPECT_TRUE(near(shoot().at(22, 22), {0.5f, 0.5f, 0}, 0.06f));
 }
 
 TEST_F(RendererTest, GamepadsJoinAndLeaveWhileRunningAndDriveTheAxes) {
