@@ -17,6 +17,7 @@
 #include "platform/SaveNotice.hpp"
 #include "platform/Ui.hpp"
 #include "scenes/Scenes.hpp"
+#include "scenes/level/LevelGround.hpp"
 #include "scenes/content/ClipSynth.hpp"
 #include "scenes/level/AutoDriver.hpp"
 
@@ -257,6 +258,9 @@ Failure setUp(const Options& o, Session& s) {
     if (auto failed = openLogAndScript(o, s)) return failed;
     Random::seed(o.seed);
     if (auto failed = useDataDir(o, s)) return failed;
+    // Straight into the gameplay scene, as from the level map: the chosen level's land is
+    // built on a worker while the window opens.
+    if (o.startScene == "game") game::prepareLevel(PrefStore::readInt("level"));
     installSystems(*s.engine);
     if (auto failed = openDisplay(o, s)) return failed;
     if (auto failed = installAudioAndAds(o, s)) return failed;

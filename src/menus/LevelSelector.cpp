@@ -38,6 +38,7 @@ void LevelSelector::Goto_Level_X(std::int32_t Target_Level) {
     Debug::log("Showing Interstitial at level Select button for play game");
     PrefStore::writeInt("level", Target_Level);
     PrefStore::flush();
+    if (levelChosen) levelChosen(Target_Level);
     invoke("ShowAd", adDelaySeconds);
     invoke("LoadLevelDelay", loadDelaySeconds);
     setShown(LoadingSign, true);

@@ -6,6 +6,7 @@
 #include "platform/Ui.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace game {
@@ -15,6 +16,9 @@ public:
     std::vector<platform::Ref<platform::GameObject>> Locks; // entry i covers level i + 1
     std::vector<platform::Ref<platform::Button>> ButtonsAll; // read by nothing
     platform::Ref<platform::GameObject> LoadingSign;
+    // Called with an open level's number when it is chosen, before the wait: the scene
+    // starts preparing that level's land there.
+    std::function<void(int)> levelChosen;
 
     static constexpr float adDelaySeconds = 1.5f;
     static constexpr float loadDelaySeconds = 3.0f;

@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
+#include <string>
 
 namespace platform {
 
@@ -23,6 +25,14 @@ std::vector<NavMeshSurface*>& surfaces() { return Platform::current().navSurface
 
 struct NavMeshSurface::Impl {
     std::shared_ptr<const nav::NavMesh> mesh; // shared with surfaces built alike (see NavMeshBuilt)
+    // A background build: the triangles it was given, and the mesh and error it returns.
+    struct Result {
+        std::shared_ptr<const nav::NavMesh> mesh;
+        std::string why;
+    };
+    std::future<Result> pending;
+    std::vector<float> verts;
+    std::vector<int> tris;
 };
 
 NavMeshSurface::NavMeshSurface() : impl_(std::make_unique<Impl>()) {}
@@ -38,14 +48,16 @@ void NavMeshSurface::onEnable() {
 
 void NavMeshSurface::onDisable() { std::erase(surfaces(), this); }
 
-NavMeshSurface* NavMeshSurface::active() {
+NavMeshSurface* NavMeshSurface::active(bool withBuilding) {
     auto& s = surfaces();
     for (auto it = s.rbegin(); it != s.rend(); ++it)
-        if ((*it)->ready() && (*it)->isActiveAndEnabled()) return *it;
+        if (((*it)->ready() || (withBuilding && (*it)->building())) && (*it)->isActiveAndEnabled()) return *it;
     return nullptr;
 }
 
 bool NavMeshSurface::ready() const { return impl_->mesh != nullptr; }
+
+bool NavMeshSurface::building() const { return impl_->pending.valid(); }
 
 namespace {
 
@@ -101,17 +113,41 @@ void keep(std::vector<float> verts, std::vector<int> tris, const NavMeshSettings
 } // namespace
 
 bool NavMeshSurface::build() {
+    waitBuilt();
     impl_->mesh.reset();
     std::vector<float> verts;
     std::vector<int> tris;
     if (!gather(*this, verts, tris)) return fail(gameObject(), "needs whole triangles with indices in range");
     impl_->mesh = builtAlike(verts, tris, settings);
     if (impl_->mesh) return true;
+#ifndef __EMSCRIPTEN__ // the browser build has no threads
+    if (buildInBackground) {
+        impl_->verts = std::move(verts);
+        impl_->tris = std::move(tris);
+        impl_->pending = std::async(std::launch::async, [v = impl_->verts, t = impl_->tris, set = settings] {
+            Impl::Result r;
+            r.mesh = nav::buildNavMesh(v, t, set, r.why);
+            return r;
+        });
+        return true;
+    }
+#endif
     std::string why;
     impl_->mesh = nav::buildNavMesh(verts, tris, settings, why);
     if (!impl_->mesh) return fail(gameObject(), why.c_str());
     keep(std::move(verts), std::move(tris), settings, impl_->mesh);
     return true;
+}
+
+void NavMeshSurface::waitBuilt() {
+    if (!impl_->pending.valid()) return;
+    Impl::Result r = impl_->pending.get();
+    impl_->mesh = std::move(r.mesh);
+    if (!impl_->mesh) {
+        fail(gameObject(), r.why.c_str());
+        return;
+    }
+    keep(std::move(impl_->verts), std::move(impl_->tris), settings, impl_->mesh);
 }
 
 bool NavMeshSurface::findPath(const glm::vec3& from, const glm::vec3& to, std::vector<glm::vec3>& corners) const {
@@ -126,6 +162,19 @@ bool NavMeshSurface::findPath(const glm::vec3& from, const glm::vec3& to, std::v
 // ---- the agent ----
 
 bool NavMeshAgent::setDestination(const glm::vec3& target) {
+    pending_ = false;
+    NavMeshSurface* s = NavMeshSurface::active(true);
+    if (s && s->building()) {
+        resetPath();
+        pending_ = true;
+        pendingFor_ = 0.0f;
+        pendingTarget_ = target;
+        return true;
+    }
+    return planPath(target);
+}
+
+bool NavMeshAgent::planPath(const glm::vec3& target) {
     NavMeshSurface* s = NavMeshSurface::active();
     std::vector<glm::vec3> corners;
     if (!s || !s->findPath(transform().position() - glm::vec3(0, baseOffset, 0), target, corners)) {
@@ -139,6 +188,7 @@ bool NavMeshAgent::setDestination(const glm::vec3& target) {
 }
 
 void NavMeshAgent::resetPath() {
+    pending_ = false;
     corners_.clear();
     next_ = 0;
     velocity_ = glm::vec3(0.0f);
@@ -166,6 +216,11 @@ void NavMeshAgent::turnToward(const glm::vec3& dir, float dt) {
 
 void NavMeshAgent::update() {
     const float dt = Time::deltaTime();
+    if (pending_ && (pendingFor_ += dt) >= planningSeconds) {
+        pending_ = false;
+        if (NavMeshSurface* s = NavMeshSurface::active(true)) s->waitBuilt();
+        planPath(pendingTarget_);
+    }
     if (!hasPath() || isStopped || dt <= 0.0f) {
         velocity_ = glm::vec3(0.0f);
         if (!hasPath()) currentSpeed_ = 0.0f;

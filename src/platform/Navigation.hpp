@@ -31,16 +31,22 @@ public:
     NavMeshSettings settings;
     std::vector<glm::vec3> vertices;
     std::vector<std::uint32_t> indices;
+    // Build on a worker thread (the triangles are read at once; the mesh follows), so a scene
+    // does not wait for it. Agents plan on it once it is there (see NavMeshAgent).
+    bool buildInBackground = false;
 
     // (Re)builds from the current geometry; false (and a logged error naming the object) when
-    // nothing walkable comes out.
+    // nothing walkable comes out (for a background build: when it cannot start).
     bool build();
     bool ready() const;
+    bool building() const; // a background build has not been waited for yet
+    void waitBuilt();      // until a background build has finished (at once when none runs)
     // Corner points of the shortest path on the mesh, start and end included; false when
     // either end is off the mesh or no path joins them.
     bool findPath(const glm::vec3& from, const glm::vec3& to, std::vector<glm::vec3>& corners) const;
 
-    static NavMeshSurface* active();
+    // The most recently enabled surface that is built, or (withBuilding) still building.
+    static NavMeshSurface* active(bool withBuilding = false);
 
     NavMeshSurface();
     ~NavMeshSurface() override;
@@ -65,9 +71,13 @@ public:
     bool isStopped = false;         // holds still while set, keeping its path
 
     // Plans a path from where the agent is; false (path cleared) when there is no way there.
+    // While the surface is still being built the path is planned planningSeconds of game time
+    // later (waiting for the surface then if need be), the same moment in every run.
     bool setDestination(const glm::vec3& target);
     void resetPath();
     bool hasPath() const { return next_ < corners_.size(); }
+    bool pathPending() const { return pending_; }
+    float planningSeconds = 0.25f;
     glm::vec3 destination() const { return destination_; }
     float remainingDistance() const;
     const std::vector<glm::vec3>& path() const { return corners_; }
@@ -78,8 +88,13 @@ public:
 private:
     void turnToward(const glm::vec3& dir, float dt);
 
+    bool planPath(const glm::vec3& target);
+
     std::vector<glm::vec3> corners_;
     std::size_t next_ = 0;
+    bool pending_ = false;
+    float pendingFor_ = 0.0f;
+    glm::vec3 pendingTarget_{0.0f};
     glm::vec3 destination_{0.0f};
     glm::vec3 velocity_{0.0f};
     float currentSpeed_ = 0.0f;

@@ -1,6 +1,7 @@
 #include "scenes/Scenes.hpp"
 
 #include "menus/LevelSelector.hpp"
+#include "scenes/level/LevelGround.hpp"
 #include "menus/is_daily_deal_present.hpp"
 #include "scenes/menu/MenuArt.hpp"
 #include "scenes/menu/MenuStyle.hpp"
@@ -80,6 +81,7 @@ void buildLevelSelectScene(Engine& engine) {
 
     auto* ui = canvas(engine, "LevelSelectCanvas");
     auto* map = ui->addComponent<LevelSelector>();
+    map->levelChosen = prepareLevel;
     fullImage(ui, "Background", art("map_bg"), palette::white);
     ButtonStyle back{palette::orange, "back"};
     back.round = true;

@@ -81,8 +81,12 @@ TEST_F(LevelMap, LocksFollowTheStoredUnlockedLevel) {
 TEST_F(LevelMap, ChoosingAnOpenLevelShowsTheSignAndLoadsTheGameAtThreeSeconds) {
     PrefStore::writeInt("UnlockedLevel", 2);
     build();
+    std::vector<int> prepared;
+    map->levelChosen = [&](int level) { prepared.push_back(level); };
     PrefStore::writeInt("marker", 1);
+    map->Goto_Level_X(3); // locked: nothing to prepare
     map->Goto_Level_X(2);
+    EXPECT_EQ(prepared, std::vector<int>{2}) << "the scene starts preparing the chosen level";
     EXPECT_TRUE(sign->activeSelf());
     EXPECT_EQ(PrefStore::readInt("level"), 2);
     EXPECT_FALSE(PrefStore::dirty());

@@ -76,9 +76,13 @@ TEST(GameScene, TheSceneryJeepDrivesToItsDestination) {
     ASSERT_TRUE(jeep);
     auto* agent = jeep->getComponent<NavMeshAgent>();
     ASSERT_TRUE(agent);
-    EXPECT_TRUE(agent->hasPath()) << "the jeep found a way on the level's ground";
+    // Its ground is built on a worker; it plans its way a quarter second in.
+    EXPECT_TRUE(agent->pathPending());
     const glm::vec3 dest = s.w.engine.find("JeepDestination")->transform().position();
     const float before = glm::distance(jeep->transform().position(), dest);
+    s.w.seconds(0.3f, 0.05);
+    EXPECT_FALSE(agent->pathPending());
+    EXPECT_TRUE(agent->hasPath()) << "the jeep found a way on the level's ground";
     s.w.seconds(10, 0.05);
     EXPECT_LT(glm::distance(jeep->transform().position(), dest), before - 30);
 }

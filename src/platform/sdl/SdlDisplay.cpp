@@ -40,7 +40,10 @@ public:
         : core_(std::move(core)), window_(window), input_(window, *core_) {}
     ~SdlDisplay() override { input_.close(); }
 
-    bool pumpEvents(Engine& engine) override { return input_.pump(engine); }
+    bool pumpEvents(Engine& engine) override {
+        window_.finishOpening();
+        return input_.pump(engine);
+    }
     bool screenshot(const std::string& path, std::string& error) override {
         return core_->screenshot(Engine::current(), path, error);
     }

@@ -42,8 +42,14 @@ bool SdlWindow::start(const DisplayOptions& o, std::string& error) {
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (!o.offscreen) flags |= SDL_WINDOW_RESIZABLE;
-    if (o.fullscreen && !o.offscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow("Timber Haul", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
+    SDL_Rect at{int(SDL_WINDOWPOS_CENTERED), int(SDL_WINDOWPOS_CENTERED), o.width, o.height};
+    if (o.fullscreen && !o.offscreen && SDL_GetDisplayBounds(0, &at) == 0) {
+        flags |= SDL_WINDOW_BORDERLESS;
+        fullscreenAfterFirstFrame_ = true;
+    } else if (o.fullscreen && !o.offscreen) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
+    window_ = SDL_CreateWindow("Timber Haul", at.x, at.y, at.w, at.h, flags);
     if (!window_) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
@@ -77,7 +83,17 @@ void SdlWindow::drawableSize(int& w, int& h) const {
     h = std::max(h, 1);
 }
 
-void SdlWindow::swap() { SDL_GL_SwapWindow(window_); }
+void SdlWindow::swap() {
+    SDL_GL_SwapWindow(window_);
+    shown_ = true;
+}
+
+void SdlWindow::finishOpening() {
+    if (!shown_ || !fullscreenAfterFirstFrame_) return;
+    fullscreenAfterFirstFrame_ = false;
+    SDL_SetWindowBordered(window_, SDL_TRUE);
+    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
 
 void SdlWindow::windowSize(int& w, int& h) const { SDL_GetWindowSize(window_, &w, &h); }
 

@@ -28,6 +28,8 @@ public:
     void windowSize(int& width, int& height) const;
     void resize(int width, int height);
     void toggleFullscreen(); // desktop fullscreen and back; offscreen surfaces stay as they are
+    // Once a frame has been shown: what opening left for after the first frame (see below).
+    void finishOpening();
     unsigned id() const;     // the window id SDL's window events carry
 
 private:
@@ -38,6 +40,11 @@ private:
     void* context_ = nullptr;
     bool videoStarted_ = false;
     bool offscreen_ = false;
+    // A fullscreen start shows its first frame in a borderless window the size of the
+    // desktop, and asks for fullscreen after that frame: SDL waits up to 100 ms for the window
+    // manager to answer (all of it where there is none), and the first frame need not wait.
+    bool fullscreenAfterFirstFrame_ = false;
+    bool shown_ = false; // a frame has been swapped in
 };
 
 } // namespace platform

@@ -1,6 +1,8 @@
 #include "scenes/level/LevelGround.hpp"
 
 #include <algorithm>
+#include <future>
+#include <string>
 #include <cmath>
 
 namespace game {
@@ -116,21 +118,55 @@ bool sameLand(const LevelData& a, const LevelData& b) {
 }
 } // namespace
 
-std::shared_ptr<const LevelGround> groundOf(const LevelData& level) {
-    struct Kept {
-        LevelData from;
-        std::shared_ptr<const LevelGround> ground;
-    };
-    static std::vector<Kept> kept; // newest last; the land is immutable, so sharing it is safe
-    constexpr std::size_t keep = 2;
-    for (std::size_t i = 0; i < kept.size(); ++i)
-        if (sameLand(kept[i].from, level)) {
-            std::rotate(kept.begin() + std::ptrdiff_t(i), kept.begin() + std::ptrdiff_t(i) + 1, kept.end());
-            return kept.back().ground;
+namespace {
+
+// The land of the last few levels, newest last; the land is immutable, so sharing it is safe.
+// An entry may still be building on a worker (prepareLevel).
+struct Kept {
+    LevelData from;
+    std::shared_future<std::shared_ptr<const LevelGround>> ground;
+};
+std::vector<Kept>& kept() {
+    static std::vector<Kept> k;
+    return k;
+}
+
+Kept* keptFor(const LevelData& level) {
+    auto& k = kept();
+    for (std::size_t i = 0; i < k.size(); ++i)
+        if (sameLand(k[i].from, level)) {
+            std::rotate(k.begin() + std::ptrdiff_t(i), k.begin() + std::ptrdiff_t(i) + 1, k.end());
+            return &k.back();
         }
-    if (kept.size() == keep) kept.erase(kept.begin());
-    kept.push_back({level, std::make_shared<const LevelGround>(buildGround(level))});
-    return kept.back().ground;
+    return nullptr;
+}
+
+void keep(const LevelData& level, std::shared_future<std::shared_ptr<const LevelGround>> ground) {
+    constexpr std::size_t keepCount = 2;
+    auto& k = kept();
+    if (k.size() == keepCount) k.erase(k.begin());
+    k.push_back({level, std::move(ground)});
+}
+
+} // namespace
+
+std::shared_ptr<const LevelGround> groundOf(const LevelData& level) {
+    if (Kept* k = keptFor(level)) return k->ground.get();
+    std::promise<std::shared_ptr<const LevelGround>> built;
+    built.set_value(std::make_shared<const LevelGround>(buildGround(level)));
+    keep(level, built.get_future().share());
+    return kept().back().ground.get();
+}
+
+void prepareLevel(int number) {
+    LevelData level;
+    std::string error;
+    if (!loadLevel(number, level, error) || keptFor(level)) return;
+#ifdef __EMSCRIPTEN__ // no threads in the browser build: the scene builds it when it starts
+    return;
+#else
+    keep(level, std::async(std::launch::async, [level] { return std::make_shared<const LevelGround>(buildGround(level)); }).share());
+#endif
 }
 
 LevelGround buildGround(const LevelData& level) {

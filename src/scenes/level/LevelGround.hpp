@@ -25,5 +25,10 @@ LevelGround buildGround(const LevelData& level);
 // The same land, built once for the level's terrain and road: the last few levels' are kept,
 // so a level started again (or the next one and back) does not raise its hills anew.
 std::shared_ptr<const LevelGround> groundOf(const LevelData& level);
+// Starts building level `number`'s land on a worker thread, to be kept for groundOf (which
+// waits for it if it is not done yet): the level map calls it when a level is chosen, three
+// seconds before the gameplay scene needs it. Nothing happens for a level that is kept
+// already, or whose file does not load (the scene reports that).
+void prepareLevel(int number);
 
 } // namespace game

@@ -24,6 +24,7 @@
 
 #include <cmath>
 #include <random>
+#include <unordered_map>
 
 namespace game {
 using namespace platform;
@@ -622,12 +623,34 @@ void LevelScenery::buildJeep() {
     surface->settings.cellSize = 0.8f;
     surface->settings.agentRadius = 1.4f;
     surface->settings.agentMaxSlope = 30;
-    std::vector<glm::vec3> trees;
-    if (GameObject* forest = gameObject().findChild("Trees"))
-        for (GameObject* t : forest->children())
-            if (t->name == "Tree") trees.push_back(t->transform().localPosition);
+    surface->buildInBackground = true; // the jeep plans its way a quarter second in
+    // The trees near its way, in buckets of the ground's cells, so each cell looks only at
+    // the trees in the cells around it.
     const mesh::Heightfield& f = ground_->field;
     const glm::vec2 ext = f.extent();
+    constexpr float treeClear = 3.0f;
+    const int reach = int(std::ceil(treeClear / f.cellSize));
+    auto bucketOf = [&](float x, float z) {
+        return glm::ivec2(int(std::floor((x + ext.x * 0.5f) / f.cellSize)), int(std::floor((z + ext.y * 0.5f) / f.cellSize)));
+    };
+    std::unordered_map<std::int64_t, std::vector<glm::vec2>> trees;
+    auto bucketKey = [](glm::ivec2 b) { return std::int64_t(b.x) * 1000003 + b.y; };
+    if (GameObject* forest = gameObject().findChild("Trees"))
+        for (GameObject* t : forest->children())
+            if (t->name == "Tree") {
+                const glm::vec3 p = t->transform().localPosition;
+                if (p.x < lo.x - treeClear || p.z < lo.y - treeClear || p.x > hi.x + treeClear || p.z > hi.y + treeClear) continue;
+                trees[bucketKey(bucketOf(p.x, p.z))].push_back({p.x, p.z});
+            }
+    auto nearTree = [&](glm::vec2 mid) {
+        const glm::ivec2 b = bucketOf(mid.x, mid.y);
+        for (int dz = -reach; dz <= reach; ++dz)
+            for (int dx = -reach; dx <= reach; ++dx)
+                if (auto it = trees.find(bucketKey(b + glm::ivec2(dx, dz))); it != trees.end())
+                    for (const glm::vec2& t : it->second)
+                        if (glm::distance(t, mid) < treeClear) return true;
+        return false;
+    };
     const float roadClear = data_.road.width * 0.5f + 4;
     for (int r = 0; r + 1 < f.rows; ++r)
         for (int c = 0; c + 1 < f.cols; ++c) {
@@ -635,14 +658,11 @@ void LevelScenery::buildJeep() {
             const glm::vec2 mid(v.x + f.cellSize * 0.5f, v.z + f.cellSize * 0.5f);
             if (mid.x < lo.x || mid.y < lo.y || mid.x > hi.x || mid.y > hi.y) continue;
             if (ground_->distanceToRoad(mid.x, mid.y) < roadClear) continue;
-            bool blocked = false;
-            for (const glm::vec3& t : trees) blocked = blocked || glm::distance(glm::vec2(t.x, t.z), mid) < 3.0f;
-            if (blocked) continue;
+            if (nearTree(mid)) continue;
             const auto base = std::uint32_t(surface->vertices.size());
             for (auto [dc, dr] : {std::pair{0, 0}, {1, 0}, {1, 1}, {0, 1}}) surface->vertices.push_back(f.vertex(c + dc, r + dr));
             surface->indices.insert(surface->indices.end(), {base, base + 2, base + 1, base, base + 3, base + 2});
         }
-    (void)ext;
     patch->setActive(true);
 
     auto* jeep = make("Jeep");

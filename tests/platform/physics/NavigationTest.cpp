@@ -156,3 +156,37 @@ TEST_F(NavFixture, AKinematicAgentCarriesItsBodyIntoTriggers) {
 }
 
 } // namespace
+
+// A surface built on a worker: an agent told where to go waits the planning time (whether or
+// not the build is done by then) and then has the same path a surface built at once gives.
+TEST_F(NavFixture, AgentsOnASurfaceBuildingInTheBackgroundPlanAtAFixedMoment) {
+    GameObject* car = w.make("Car");
+    car->transform().localPosition = {5, 0, 5};
+    auto* agent = car->addComponent<NavMeshAgent>();
+    ASSERT_TRUE(agent->setDestination({35, 0, 35}));
+    const std::vector<glm::vec3> atOnce = agent->path();
+    ASSERT_FALSE(atOnce.empty());
+
+    GameObject* later = w.make("RoadLater");
+    later->setActive(false);
+    auto* background = later->addComponent<NavMeshSurface>();
+    background->vertices = surface->vertices;
+    // Other triangles than the fixture's (a pad moved), so no kept mesh stands in for the build.
+    background->indices = surface->indices;
+    for (int i = 8; i < 12; ++i) background->vertices[std::size_t(i)].x += 1.0f;
+    background->buildInBackground = true;
+    later->setActive(true);
+    EXPECT_TRUE(background->building());
+    ASSERT_TRUE(agent->setDestination({35, 0, 35}));
+    EXPECT_TRUE(agent->pathPending());
+    EXPECT_FALSE(agent->hasPath());
+    w.seconds(agent->planningSeconds * 0.5);
+    EXPECT_TRUE(agent->pathPending()) << "not before its time, even if the build is done";
+    EXPECT_EQ(car->transform().position(), glm::vec3(5, 0, 5));
+    w.seconds(agent->planningSeconds * 0.5 + 0.02);
+    EXPECT_FALSE(agent->pathPending());
+    EXPECT_FALSE(background->building());
+    EXPECT_TRUE(agent->hasPath());
+    EXPECT_EQ(agent->path().front(), atOnce.front());
+    EXPECT_EQ(agent->path().back(), atOnce.back());
+}

@@ -1,6 +1,7 @@
 // The real binary asked for a window: where no display can show one it says so in one line
 // and stops, and where one can, the terminal stays clear of library messages.
 #include "support/Binary.hpp"
+#include "support/Picture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -100,6 +101,27 @@ TEST(NoDisplay, WindowedRunOnADisplayPrintsNothing) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "") << "nothing from SDL, Mesa or ALSA, whether or not there is a sound card";
     EXPECT_EQ(r.out, "");
+}
+
+// --fullscreen fills the desktop from the first frame shown (the window manager is asked for
+// fullscreen after it) to the last.
+TEST(NoDisplay, AFullscreenStartFillsTheDesktopFromItsFirstFrame) {
+    XServer x;
+    if (x.display().empty()) GTEST_SKIP() << "Xvfb did not start";
+    TempDir dir;
+    const std::string script = dir.write("shots.txt", "screenshot " + dir.file("first.png") + "\nframes 5\nscreenshot " +
+                                                          dir.file("later.png") + "\n");
+    auto r = windowedRun(dir, {"DISPLAY=" + x.display()}, {"--fullscreen", "--size", "320x200", "--script", script});
+    if (r.err == noDisplayLine) {
+        ::sleep(1);
+        r = windowedRun(dir, {"DISPLAY=" + x.display()}, {"--fullscreen", "--size", "320x200", "--script", script});
+    }
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const char* shot : {"first.png", "later.png"}) {
+        const Picture p = Picture::load(dir.file(shot));
+        EXPECT_EQ(p.width, 800) << shot;
+        EXPECT_EQ(p.height, 600) << shot;
+    }
 }
 
 } // namespace

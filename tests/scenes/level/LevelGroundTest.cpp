@@ -25,4 +25,18 @@ TEST(LevelGround, TheSameLandIsBuiltOnceAndAnotherIsItsOwn) {
     EXPECT_NE(game::groundOf(b)->field.heights, other->field.heights);
 }
 
+// The level map has a level's land built ahead on a worker; the scene gets that land, the
+// same as one built where it is needed.
+TEST(LevelGround, LandPreparedAheadIsTheLandTheSceneGets) {
+    game::LevelData level;
+    std::string error;
+    ASSERT_TRUE(game::loadLevel(6, level, error)) << error;
+    game::prepareLevel(6);
+    const auto prepared = game::groundOf(level);
+    EXPECT_EQ(prepared->field.heights, game::buildGround(level).field.heights);
+    game::prepareLevel(6); // kept already: nothing more is built
+    EXPECT_EQ(game::groundOf(level), prepared);
+    game::prepareLevel(0); // no such level: nothing happens
+}
+
 } // namespace
