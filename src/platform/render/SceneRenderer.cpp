@@ -469,7 +469,13 @@ void SceneRenderer::mainPass(const glm::mat4& viewProj, const glm::mat4& shadowM
     glFrontFace(GL_CW); // the view mirrors z (objects face +z), so outward faces arrive clockwise
     const LitProgram* current = nullptr;
     bool blending = false;
+    // Once two fifths of the view's draws are in, they are flushed: a software GL starts
+    // rasterising them on its worker threads while the rest are set up (a tenth off level 8's
+    // frame under llvmpipe; a GPU driver takes it in its stride).
+    const std::size_t flushAt = viewGroups_.size() * 2 / 5;
+    std::size_t index = 0;
     for (const Group& g : viewGroups_) {
+        if (index++ == flushAt && flushAt > 0) glFlush();
         const Material& mat = *g.material;
         const GLuint tex = mat.texture ? textures.get(mat.texture) : 0;
         const LitProgram* want = &lit_[tex ? 1 : 0][g.receiveShadows ? 1 : 0];

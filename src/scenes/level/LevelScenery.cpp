@@ -289,6 +289,10 @@ void LevelScenery::buildTrees() {
                           {mesh::share(tinted(content::broadleafTree(10, 5), leaf, leaves2, look_.bark)), 10, false}};
     const MeshRef bush = mesh::share(tinted(content::broadleafTree(2.2f, 6), leaf, look_.leaves * 0.8f, look_.bark));
     const MeshRef stump = mesh::share(content::log(0.5f, 0.32f, 7));
+    // Undergrowth is left out where it is a few pixels in the fog: stumps past 120 m (under
+    // three pixels tall at 720p), bushes past 220 m.
+    stump->drawDistance = 120;
+    bush->drawDistance = 220;
     const int wanted = int(float(data_.trees) * look_.treeFactor);
     auto* forest = make("Trees");
     GameObject* trunkObject = make("TreeTrunks", forest);
