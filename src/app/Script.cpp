@@ -103,9 +103,13 @@ std::string checkKey(const ScriptLine& l) {
     return {};
 }
 
+// Values compare as values: "expect-pref n 007" holds against a stored 7.
 std::string runExpectPref(ScriptRunner&, const ScriptLine& l) {
-    const std::string seen = prefText(l.args[0]);
-    if (seen != prefValueText(l)) return "the store holds " + seen;
+    const std::string want = prefValueText(l);
+    const auto& values = PrefStore::values();
+    const auto it = values.find(l.args[0]);
+    const bool same = want == "absent" ? it == values.end() : it != values.end() && parsePrefValue(want) == it->second;
+    if (!same) return "the store holds " + prefText(l.args[0]);
     return {};
 }
 

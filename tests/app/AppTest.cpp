@@ -88,6 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
                    0, ""},
         ScriptCase{"WrongScene", "frames 1\n\nexpect-scene MainMenuScene\n", 1,
                    "script.txt:3: expect-scene MainMenuScene: the active scene is SplashScene"},
+        ScriptCase{"NumberWrittenWithLeadingZeros", "set-pref level 7\nexpect-pref level 007\n", 0, ""},
         ScriptCase{"WrongPref", "set-pref level 3\nexpect-pref level \"3\"\n", 1,
                    "script.txt:2: expect-pref level \"3\": the store holds 3"},
         ScriptCase{"AbsentPref", "expect-pref sound 1\n", 1, "script.txt:1: expect-pref sound 1: the store holds absent"},
