@@ -1,5 +1,6 @@
 #include "scenes/content/ClipSynth.hpp"
 
+#include "scenes/content/AmbienceSynth.hpp"
 #include "scenes/content/MusicSynth.hpp"
 #include "platform/audio/Synth.hpp"
 
@@ -183,11 +184,24 @@ namespace {
 
 using Synthesize = ClipRef (*)();
 
+template <AmbienceSynth::Call call>
+ClipRef birdCall() {
+    return AmbienceSynth::bird(call);
+}
+
 const std::map<std::string, Synthesize>& synthesizers() {
+    using Call = AmbienceSynth::Call;
     static const std::map<std::string, Synthesize> all{
         {"engine", ClipSynth::engine},    {"horn", ClipSynth::horn},           {"click", ClipSynth::click},
         {"log_thud", ClipSynth::logThud}, {"crash", ClipSynth::crash},         {"success", ClipSynth::success},
-        {"fail", ClipSynth::fail},        {"menu_music", MusicSynth::menuMusic}, {"game_music", MusicSynth::gameMusic}};
+        {"fail", ClipSynth::fail},        {"menu_music", MusicSynth::menuMusic}, {"game_music", MusicSynth::gameMusic},
+        {"breeze", [] { return AmbienceSynth::breeze(); }},
+        {"wind", [] { return AmbienceSynth::wind(); }},
+        {"pine_wind", [] { return AmbienceSynth::pineWind(); }},
+        {"rain", [] { return AmbienceSynth::rain(); }},
+        {"bird_chirps", birdCall<Call::chirps>},   {"bird_trill", birdCall<Call::trill>},
+        {"bird_whistle", birdCall<Call::whistle>}, {"bird_warble", birdCall<Call::warble>},
+        {"bird_tsweet", birdCall<Call::tsweet>},   {"bird_cuckoo", birdCall<Call::cuckoo>}};
     return all;
 }
 

@@ -11,6 +11,8 @@
 //   "fail"       short sad jingle for a failed level
 //   "menu_music" calm loop for the menus (27 s)
 //   "game_music" upbeat loop for driving (32 s)
+//   and the sound of each level's place: "breeze", "wind", "pine_wind", "rain" and the
+//   birds' calls (AmbienceSynth.hpp)
 // Loudness at volume 1 (RMS, dB below full scale): engine -15, horn -11, click -25 (short),
 // log_thud -22 (short), crash -16, success -18, fail -16, both music loops -18. Peaks stay
 // at or under 0.9, so several sounds at once mix with little clipping. A music volume of

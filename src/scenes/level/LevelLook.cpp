@@ -40,6 +40,7 @@ std::vector<LevelLook> makeLooks() {
     LevelLook pines = base;
     pines.standsPer100m = 45;
     pines.name = "pines";
+    pines.sound = PlaceSound::pineWind;
     pines.cloudCover = 0.35f;
     pines.forestHeight = 0.03f;
     pines.forestColor = {0.10f, 0.20f, 0.15f};
@@ -97,6 +98,7 @@ std::vector<LevelLook> makeLooks() {
     LevelLook grey = base;
     grey.standsPer100m = 50;
     grey.name = "overcast";
+    grey.sound = PlaceSound::wind;
     grey.sunColor = {0.78f, 0.80f, 0.84f};
     grey.ambient = {0.55f, 0.57f, 0.60f};
     grey.skyTop = {0.55f, 0.60f, 0.66f};
@@ -119,6 +121,7 @@ std::vector<LevelLook> makeLooks() {
     LevelLook pass = base;
     pass.standsPer100m = 15;
     pass.name = "pass";
+    pass.sound = PlaceSound::wind;
     pass.sunDirection = {0.5f, -0.5f, 0.5f};
     pass.sunColor = {1.0f, 0.93f, 0.82f};
     pass.skyTop = {0.20f, 0.42f, 0.80f};
@@ -142,6 +145,7 @@ std::vector<LevelLook> makeLooks() {
     LevelLook rain = base;
     rain.standsPer100m = 60;
     rain.name = "rain";
+    rain.sound = PlaceSound::rain;
     rain.sunDirection = {-0.2f, -0.9f, 0.2f};
     rain.sunColor = {0.52f, 0.56f, 0.60f};
     rain.ambient = {0.42f, 0.45f, 0.48f};
@@ -170,6 +174,7 @@ std::vector<LevelLook> makeLooks() {
     LevelLook dusk = base;
     dusk.standsPer100m = 30;
     dusk.name = "dusk";
+    dusk.sound = PlaceSound::wind;
     dusk.sunDirection = {-0.75f, -0.16f, -0.35f};
     dusk.sunColor = {1.0f, 0.60f, 0.36f};
     dusk.ambient = {0.36f, 0.34f, 0.46f};

@@ -10,6 +10,10 @@
 
 namespace game {
 
+// What the place sounds like under the engine: birdsong over a light breeze, wind over open
+// country, wind in the tops of the pines, or rain.
+enum class PlaceSound { birds, wind, pineWind, rain };
+
 struct LevelLook {
     std::string name;
     // Light and air.
@@ -28,6 +32,7 @@ struct LevelLook {
     glm::vec3 forestColor{0.16f, 0.26f, 0.20f};
     float forestHeight = 0.018f;
     bool rain = false;
+    PlaceSound sound = PlaceSound::birds;
     // The ground: grass in two tones that patch over each other, dry ground, rock, and the
     // gravel verge beside the asphalt.
     glm::vec3 grass{0.33f, 0.56f, 0.24f}, grassPatch{0.45f, 0.60f, 0.26f};

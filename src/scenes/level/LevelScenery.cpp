@@ -6,6 +6,7 @@
 #include "core/overcorss.hpp"
 #include "scenes/Trucks.hpp"
 #include "scenes/level/ChaseCamera.hpp"
+#include "scenes/level/LevelAmbience.hpp"
 #include "scenes/level/Rain.hpp"
 #include "platform/Audio.hpp"
 #include "platform/Log.hpp"
@@ -195,7 +196,17 @@ void LevelScenery::build() {
     buildStartAndFinish();
     buildJeep();
     if (look_.rain) make("Rain")->addComponent<Rain>();
+    buildAmbience();
     placeTrucks();
+}
+
+void LevelScenery::buildAmbience() {
+    GameObject* place = make("Ambience");
+    auto* ambience = place->addComponent<LevelAmbience>();
+    ambience->sound = look_.sound;
+    ambience->seed = std::uint32_t(number);
+    ambience->bed = place->addComponent<AudioSource>();
+    ambience->birds = make("Birds", place)->addComponent<AudioSource>();
 }
 
 void LevelScenery::buildFallbackGround() {

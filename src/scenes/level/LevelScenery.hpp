@@ -4,7 +4,8 @@
 // (tag "ground"), the road, trees, rocks and roadside posts and signs, traffic in its lanes
 // ("Traffic", "TrafficCar"), wrecks on the shoulder ("crashed"), crossings with cross traffic
 // ("trafic") and horn zones, the start zone with its orbit camera, the finish zone
-// ("levelcomplete") and the scenery jeep. It then puts the trucks at the start.
+// ("levelcomplete"), the scenery jeep and the sound of the place. It then puts the trucks at
+// the start.
 #include "scenes/level/ChaseCamera.hpp"
 #include "scenes/level/CrossTraffic.hpp"
 #include "scenes/level/LevelData.hpp"
@@ -55,6 +56,7 @@ private:
     void buildCrossings();
     void buildStartAndFinish();
     void buildJeep();
+    void buildAmbience();
     void placeTrucks();
     void applyLook();
     platform::GameObject* make(const std::string& name, platform::GameObject* parent = nullptr);

@@ -27,6 +27,11 @@ const ClipCase clipCases[] = {
     {"crash", 0.5f, 1.5f, false, 0.05f},     {"success", 0.5f, 2.5f, false, 0.05f},
     {"fail", 0.8f, 2.5f, false, 0.05f},      {"menu_music", 20.0f, 40.0f, true, 0.05f},
     {"game_music", 20.0f, 40.0f, true, 0.05f},
+    {"breeze", 3.0f, 8.0f, true, 0.05f, true},      {"wind", 3.0f, 8.0f, true, 0.05f, true},
+    {"pine_wind", 3.0f, 8.0f, true, 0.05f, true},   {"rain", 3.0f, 8.0f, true, 0.05f, true},
+    {"bird_chirps", 0.2f, 1.5f, false, 0.05f},  {"bird_trill", 0.2f, 1.5f, false, 0.05f},
+    {"bird_whistle", 0.2f, 1.5f, false, 0.05f}, {"bird_warble", 0.2f, 1.5f, false, 0.05f},
+    {"bird_tsweet", 0.2f, 1.5f, false, 0.05f},  {"bird_cuckoo", 0.2f, 1.5f, false, 0.05f},
 };
 
 double level(std::int16_t s) { return double(s) / 32768.0; }
