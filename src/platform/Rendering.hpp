@@ -46,6 +46,10 @@ struct Material {
     TextureId texture = 0;
     bool unlit = false;      // ignores the sun (signs, sky props)
     float shininess = 0.0f;  // 0 = matte
+    // A water surface: colour is the water's body (alpha: how much of the bed it hides seen
+    // from straight above); the renderer adds the sky's reflection, the sun's glint and
+    // ripples. Drawn after everything opaque, without shadows or texture.
+    bool water = false;
 };
 using MaterialRef = std::shared_ptr<Material>;
 

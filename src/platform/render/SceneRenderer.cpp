@@ -190,7 +190,7 @@ bool SceneRenderer::init(std::string& error) {
             if (!initLit(lit_[textured][shadowed], defines, error)) return false;
         }
     shadowProgram_ = gl::buildProgram("", shadowVertex, shadowFragment, error);
-    if (!shadowProgram_ || !sky_.init(error)) return false;
+    if (!shadowProgram_ || !sky_.init(error) || !water_.init(error)) return false;
     shadowViewProj_ = glGetUniformLocation(shadowProgram_.get(), "uLightViewProj");
     instanceBuffer_ = gl::makeBuffer();
     if (!initShadowMap()) {
@@ -378,16 +378,16 @@ void SceneRenderer::buildGroups(std::vector<Item>& items, std::vector<Group>& ou
     static const Material fallback;
     for (auto& i : items)
         if (!i.material) i.material = &fallback;
-    // Opaque before see-through, by program (untextured before textured, unshadowed before
-    // shadowed), small meshes before big ones (near props hide the terrain behind them,
+    // Opaque, then water, then see-through; by program (untextured before textured, unshadowed
+    // before shadowed), small meshes before big ones (near props hide the terrain behind them,
     // which saves shading), then by mesh and by
     // what the material looks like (renderers each get their own default material, so equal
     // looks must count as one), so that equal pairs sit together and become one instanced draw.
     auto key = [forShadow](const Item& i) {
         const Material& m = *i.material;
         if (forShadow)
-            return std::make_tuple(false, TextureId(0), false, i.draw->radius, i.draw, 0.f, 0.f, 0.f, 0.f, false, 0.f);
-        return std::make_tuple(m.color.a < 0.999f, m.texture, i.receiveShadows, i.draw->radius, i.draw, m.color.r,
+            return std::make_tuple(0, TextureId(0), false, i.draw->radius, i.draw, 0.f, 0.f, 0.f, 0.f, false, 0.f);
+        return std::make_tuple(m.water ? 1 : m.color.a < 0.999f ? 2 : 0, m.texture, i.receiveShadows, i.draw->radius, i.draw, m.color.r,
                                m.color.g, m.color.b, m.color.a, m.unlit, m.shininess);
     };
     std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) { return key(a) < key(b); });
@@ -477,6 +477,12 @@ void SceneRenderer::mainPass(const glm::mat4& viewProj, const glm::mat4& shadowM
     for (const Group& g : viewGroups_) {
         if (index++ == flushAt && flushAt > 0) glFlush();
         const Material& mat = *g.material;
+        if (mat.water) {
+            drawWater(g, viewProj, cameraPos, counters);
+            current = nullptr;
+            blending = true;
+            continue;
+        }
         const GLuint tex = mat.texture ? textures.get(mat.texture) : 0;
         const LitProgram* want = &lit_[tex ? 1 : 0][g.receiveShadows ? 1 : 0];
         if (want != current) {
@@ -505,6 +511,16 @@ void SceneRenderer::mainPass(const glm::mat4& viewProj, const glm::mat4& shadowM
     glDepthMask(GL_TRUE);
     glFrontFace(GL_CCW);
     glDisable(GL_CULL_FACE);
+}
+
+void SceneRenderer::drawWater(const Group& g, const glm::mat4& viewProj, glm::vec3 cameraPos, RenderCounters& counters) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_TRUE);
+    water_.use(viewProj, cameraPos, RenderSettings::current(), Engine::current().unscaledTime(), sky_.cube());
+    water_.setColor(g.material->color);
+    drawGroup(g, counters);
+    glDepthMask(GL_FALSE); // as the see-through groups after it expect
 }
 
 void SceneRenderer::drawSky(const glm::mat4& view, const glm::mat4& proj, RenderCounters& counters) {

@@ -9,6 +9,7 @@
 #include "platform/render/GpuTerrain.hpp"
 #include "platform/render/Sky.hpp"
 #include "platform/render/TextureCache.hpp"
+#include "platform/render/Water.hpp"
 
 #include <glm/glm.hpp>
 
@@ -82,6 +83,7 @@ private:
                   TextureCache& textures, RenderCounters& counters);
     void drawSky(const glm::mat4& view, const glm::mat4& proj, RenderCounters& counters);
     void drawGroup(const Group& g, RenderCounters& counters);
+    void drawWater(const Group& g, const glm::mat4& viewProj, glm::vec3 cameraPos, RenderCounters& counters);
     bool initLit(LitProgram& p, const std::string& defines, std::string& error);
     bool initShadowMap();
 
@@ -91,6 +93,7 @@ private:
     gl::Program shadowProgram_;
     GLint shadowViewProj_ = -1;
     Sky sky_;
+    WaterProgram water_;
     gl::Texture shadowMap_;
     gl::Framebuffer shadowFbo_;
     gl::Buffer instanceBuffer_;

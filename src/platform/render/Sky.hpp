@@ -29,6 +29,8 @@ public:
     // Draws the sky where nothing was drawn (at the far plane), seen through `invViewProj` (the
     // inverse of projection x view, without the view's translation).
     void draw(const RenderSettings& settings, const glm::mat4& invViewProj, RenderCounters& counters);
+    // The gradient, sun and clouds by direction, for surfaces that mirror the sky.
+    GLuint cube() const { return cube_.get(); }
 
 private:
     struct Key {

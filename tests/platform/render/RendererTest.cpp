@@ -172,6 +172,37 @@ TEST_F(RendererTest, SkyIsWorkedOutAgainWhenItsSettingsChangeAndKeepsItsHorizonB
     EXPECT_TRUE(near(shoot().at(justAbove), rs.forestColor, 0.03f));
 }
 
+TEST_F(RendererTest, WaterShowsItsBodyBelowTheEyeMirrorsTheSkyFarOffAndRipples) {
+    RenderSettings& rs = RenderSettings::current();
+    rs.fogStart = 2000;
+    rs.fogEnd = 3000;
+    rs.sunDirection = glm::normalize(glm::vec3(0.3f, -0.8f, -0.5f)); // behind the camera: no glint in view
+    Camera* cam = camera({0, 4, 0}, {0, 0, 12});
+    MeshRenderer* lake = object("Lake", m::share(m::plane({800, 800}, glm::vec4(1.0f))), {0, 0, 0});
+    auto water = std::make_shared<Material>(*lake->material());
+    water->water = true;
+    water->color = {0.10f, 0.22f, 0.26f, 1.0f};
+    lake->setMaterial(water);
+    lake->castShadows = false;
+    const glm::vec2 below = pixelOf(*cam, {0, 0, 2}), far = pixelOf(*cam, {0, 0, 300});
+    const Picture first = shoot();
+    // Looking down into it: the body's colour in the sun, hardly any sky.
+    const glm::vec3 body = glm::vec3(water->color) * (rs.ambientColor + rs.sunColor * 0.8f);
+    EXPECT_TRUE(near(first.at(below), body, 0.07f));
+    // Toward the horizon it turns into a mirror of the sky there.
+    EXPECT_TRUE(near(first.at(far), rs.skyHorizon, 0.12f));
+    EXPECT_GT(brightness(first.at(far)), brightness(first.at(below)) + 0.3f);
+    // The ripples move with time.
+    world.frames(40);
+    const Picture later = shoot();
+    float moved = 0;
+    for (int y = height / 2 + 4; y < height; y += 3)
+        for (int x = 0; x < width; x += 3) moved = std::max(moved, glm::length(later.at(x, y) - first.at(x, y)));
+    EXPECT_GT(moved, 0.03f);
+    // One draw for the water, one for the sky.
+    EXPECT_EQ(display->counters()->drawCalls, 2);
+}
+
 TEST_F(RendererTest, SharedMeshesDrawInstancedAndHiddenOnesAreCulled) {
     RenderSettings::current().shadows = false;
     camera({0, 2, -10}, {0, 2, 0});
