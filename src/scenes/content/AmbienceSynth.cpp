@@ -212,15 +212,15 @@ ClipRef AmbienceSynth::wind(std::uint32_t seed) {
     constexpr float seconds = 6.0f;
     Noise noise(seed);
     LoopBuffer body = noiseLoop(seconds, noise);
-    lowPassLoop(body, 420.0f);
-    lowPassLoop(body, 420.0f);
-    highPassLoop(body, 50.0f);
+    lowPassLoop(body, 650.0f);
+    lowPassLoop(body, 650.0f);
+    highPassLoop(body, 110.0f);
     const Swell gust(seconds, noise);
     LoopBuffer howl = noiseLoop(seconds, noise);
     bandPassSweepLoop(howl, [&](float t) { return 480.0f * std::exp2(0.8f * gust.at(t)); }, 7.0f);
     LoopBuffer out(rate, body.length());
     addScaled(out, body, 1.0f);
-    addScaled(out, howl, 0.08f);
+    addScaled(out, howl, 0.12f);
     envelope(out, [&](float t) { return 0.5f + 0.5f * gust.at(t); });
     return toClip("wind", out, 0.8f, 0.15f);
 }

@@ -20,7 +20,7 @@ constexpr float repeatChance = 0.4f; // a bird often answers itself with the sam
 
 LevelAmbience::Bed LevelAmbience::bedFor(PlaceSound s) {
     // Volumes sit well under the engine (0.55) and the music (0.45): at these the beds come
-    // out 28-34 dB under full scale, the engine about 20.
+    // out 29-38 dB under full scale at the top of their swells, the engine about 20.
     switch (s) {
     case PlaceSound::birds: return {"breeze", 0.10f, 0.4f, 0.04f};
     case PlaceSound::wind: return {"wind", 0.22f, 0.55f, 0.12f};
@@ -86,7 +86,8 @@ void LevelAmbience::callNow() {
         call = std::discrete_distribution<int>(callWeights.begin(), callWeights.end())(rng_);
     lastCall_ = call;
     birds->pitch = std::uniform_real_distribution<float>(0.92f, 1.1f)(rng_); // a one-shot keeps it
-    birds->playOneShot(callClips_[std::size_t(call)], std::uniform_real_distribution<float>(0.3f, 1.0f)(rng_));
+    const float nearness = std::uniform_real_distribution<float>(0.3f, 1.0f)(rng_);
+    birds->playOneShot(callClips_[std::size_t(call)], birdVolume * nearness);
     ++calls_;
 }
 

@@ -20,7 +20,7 @@ public:
     PlaceSound sound = PlaceSound::birds;
     platform::Ref<platform::AudioSource> bed;   // loops the bed; set by the scene builder
     platform::Ref<platform::AudioSource> birds; // plays the calls
-    float birdVolume = 0.14f;                   // 0..1; a call plays at 0.3 to 1 of it
+    float birdVolume = 0.1f;                    // 0..1; a call plays at 0.3 to 1 of it
     float birdGapMin = 1.0f, birdGapMax = 6.0f; // seconds of game time between two calls
     std::uint32_t seed = 1;                     // the same calls at the same moments each run
 

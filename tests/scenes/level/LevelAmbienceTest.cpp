@@ -11,19 +11,56 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 
 namespace testing_support {
 using namespace platform;
 
 namespace {
 
+// A sound card that keeps what it was asked to play, how loud at most, and whether it is held.
+// Nothing ends by itself.
+class LoudnessDevice : public AudioDevice {
+public:
+    struct Voice {
+        const AudioClip* clip;
+        float loudest;
+        bool loop, paused;
+    };
+    std::map<int, Voice> voices;
+
+    bool real() const override { return false; }
+    int play(const AudioClip& clip, float volume, float, bool loop, bool paused) override {
+        voices[next_] = {&clip, volume, loop, paused};
+        return next_++;
+    }
+    void stop(int v) override { voices.erase(v); }
+    void setVolume(int v, float volume) override {
+        if (auto it = voices.find(v); it != voices.end()) it->second.loudest = std::max(it->second.loudest, volume);
+    }
+    void setPitch(int, float) override {}
+    void setPaused(int v, bool paused) override {
+        if (auto it = voices.find(v); it != voices.end()) it->second.paused = paused;
+    }
+    bool playing(int v) const override { return voices.count(v) > 0; }
+    bool paused(int v) const override { return playing(v) && voices.at(v).paused; }
+
+private:
+    int next_ = 1;
+};
+
 struct Level {
     TestWorld w;
+    LoudnessDevice* device;
     explicit Level(int number, int sound = 1) {
         installPhysics(w.engine);
-        installAudio(w.engine, true); // the silent device, which keeps the pause rules observable
+        installAudio(w.engine, true);
+        auto card = std::make_unique<LoudnessDevice>();
+        device = card.get();
+        Audio::setDevice(std::move(card));
         w.engine.setBuildList(game::buildList());
         PrefStore::writeInt("level", number);
         PrefStore::writeInt("sound", sound);
@@ -67,11 +104,23 @@ TEST(LevelAmbience, EachPlaceSoundsItsOwnBedUnderTheEngineAndBirdsCallOnlyInBird
         if (birdsong) EXPECT_GE(l.ambience()->callsPlayed(), 2) << look;
         else EXPECT_EQ(l.ambience()->callsPlayed(), 0) << look;
 
-        // At the loudest of its swells the bed stays 8 dB or more under the engine.
-        const auto bed = game::LevelAmbience::bedFor(game::LevelScenery::active()->look().sound);
+        // As played: the bed at the top of its swells stays 8 dB or more under the engine, and
+        // the nearest bird's call 6 dB or more.
         const AudioSource* engine = GameObject::findWithTag("Player")->getComponent<AudioSource>();
-        const double bedLevel = rms(*l.bed()->clip) * bed.volume, engineLevel = rms(*engine->clip) * engine->volume;
-        EXPECT_LT(20 * std::log10(bedLevel / engineLevel), -8.0) << look;
+        const double engineLevel = rms(*engine->clip) * engine->volume;
+        int calls = 0;
+        for (const auto& [id, v] : l.device->voices) {
+            const double under = 20 * std::log10(rms(*v.clip) * v.loudest / engineLevel);
+            const bool call = v.clip->name.rfind("bird_", 0) == 0;
+            if (v.clip->name == bedOfLook.at(look)) {
+                EXPECT_LT(under, -8.0) << v.clip->name;
+            }
+            if (call) {
+                EXPECT_LT(under, -6.0) << v.clip->name;
+            }
+            calls += call;
+        }
+        EXPECT_EQ(calls, l.ambience()->callsPlayed()) << look;
     }
 }
 
