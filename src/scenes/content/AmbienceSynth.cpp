@@ -20,6 +20,14 @@ LoopBuffer noiseLoop(float seconds, Noise& noise) {
     return buf;
 }
 
+// A band of air: noise through a high-pass at lowHz and `poles` low-passes at highHz.
+LoopBuffer bandNoise(float seconds, Noise& noise, float lowHz, float highHz, int poles = 2) {
+    LoopBuffer buf = noiseLoop(seconds, noise);
+    for (int i = 0; i < poles; ++i) lowPassLoop(buf, highHz);
+    highPassLoop(buf, lowHz);
+    return buf;
+}
+
 // A slow swell in [0, 1] made of whole cycles over the loop, so it joins at the seam.
 struct Swell {
     float loopSeconds;
@@ -197,10 +205,7 @@ ClipRef AmbienceSynth::breeze(std::uint32_t seed) {
     // Air moving through leaves, soft and dark, rising and falling a little.
     constexpr float seconds = 4.0f;
     Noise noise(seed);
-    LoopBuffer out = noiseLoop(seconds, noise);
-    lowPassLoop(out, 900.0f);
-    lowPassLoop(out, 900.0f);
-    highPassLoop(out, 120.0f);
+    LoopBuffer out = bandNoise(seconds, noise, 120.0f, 900.0f);
     const Swell swell(seconds, noise);
     envelope(out, [&](float t) { return 0.7f + 0.3f * swell.at(t); });
     return toClip("breeze", out, 0.8f, 0.12f);
@@ -211,10 +216,7 @@ ClipRef AmbienceSynth::wind(std::uint32_t seed) {
     // themselves are whole cycles over the loop (the level adds slower ones of its own).
     constexpr float seconds = 6.0f;
     Noise noise(seed);
-    LoopBuffer body = noiseLoop(seconds, noise);
-    lowPassLoop(body, 650.0f);
-    lowPassLoop(body, 650.0f);
-    highPassLoop(body, 110.0f);
+    const LoopBuffer body = bandNoise(seconds, noise, 110.0f, 650.0f);
     const Swell gust(seconds, noise);
     LoopBuffer howl = noiseLoop(seconds, noise);
     bandPassSweepLoop(howl, [&](float t) { return 480.0f * std::exp2(0.8f * gust.at(t)); }, 7.0f);
@@ -229,14 +231,8 @@ ClipRef AmbienceSynth::pineWind(std::uint32_t seed) {
     // Needles hiss in the wind high overhead; a far-off roar of the whole wood lies under it.
     constexpr float seconds = 6.0f;
     Noise noise(seed);
-    LoopBuffer hiss = noiseLoop(seconds, noise);
-    highPassLoop(hiss, 300.0f);
-    lowPassLoop(hiss, 1800.0f);
-    lowPassLoop(hiss, 2600.0f);
-    LoopBuffer roar = noiseLoop(seconds, noise);
-    lowPassLoop(roar, 160.0f);
-    lowPassLoop(roar, 160.0f);
-    highPassLoop(roar, 40.0f);
+    const LoopBuffer hiss = bandNoise(seconds, noise, 300.0f, 2200.0f);
+    const LoopBuffer roar = bandNoise(seconds, noise, 40.0f, 160.0f);
     const Swell swell(seconds, noise);
     LoopBuffer out(rate, hiss.length());
     addScaled(out, hiss, 1.0f);
@@ -250,10 +246,8 @@ ClipRef AmbienceSynth::rain(std::uint32_t seed) {
     // a few hundred bigger ones, and drips from the branches that ring a little as they land.
     constexpr float seconds = 4.0f;
     Noise noise(seed);
-    LoopBuffer out = noiseLoop(seconds, noise);
-    highPassLoop(out, 500.0f);
-    lowPassLoop(out, 5000.0f);
-    for (float& x : out.data) x *= 0.35f;
+    LoopBuffer out(rate, int(seconds * float(rate)));
+    addScaled(out, bandNoise(seconds, noise, 500.0f, 5000.0f, 1), 0.35f);
     LoopBuffer patter(rate, out.length());
     for (float& x : patter.data) {
         const float u = noise.uniform(0.0f, 1.0f);
