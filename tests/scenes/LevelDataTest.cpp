@@ -66,6 +66,8 @@ nlohmann::json goodLevel() {
         "traffic": [{"tag": "Traffic", "from": 50, "to": 300, "lane": -1}],
         "obstacles": [{"along": 100, "side": 7}],
         "crossings": [{"along": 200}],
+        "water": [{"kind": "river", "points": [[20, 40], [150, 30], [250, -40]], "width": 12},
+                  {"kind": "lake", "points": [[60, -30], [120, -30], [90, -80]], "depth": 3}],
         "jeep": {"along": 10, "side": 30, "toAlong": 200, "toSide": 30}
     })");
 }
@@ -77,6 +79,12 @@ TEST(LevelData, BadFieldsAreNamed) {
         ASSERT_TRUE(game::parseLevel(goodLevel().dump(), "t.json", d, error)) << error;
         EXPECT_EQ(d.road.points.size(), 5u);
         EXPECT_EQ(d.traffic[0].count, 1);
+        ASSERT_EQ(d.water.size(), 2u);
+        EXPECT_FALSE(d.water[0].lake);
+        EXPECT_EQ(d.water[0].points[2], glm::vec2(250, -40));
+        EXPECT_EQ(d.water[0].width, 12.0f);
+        EXPECT_TRUE(d.water[1].lake);
+        EXPECT_EQ(d.water[1].depth, 3.0f);
     }
     struct Case { const char* pointer; nlohmann::json value; const char* expected; };
     const Case cases[] = {
@@ -94,6 +102,14 @@ TEST(LevelData, BadFieldsAreNamed) {
         {"/crossings/0/along", -1, "t.json: crossings[0].along: must be between"},
         {"/crossings", 3, "t.json: crossings: expected a list"},
         {"/jeep/toAlong", 1e9, "t.json: jeep.toAlong: must be between"},
+        {"/water/0/kind", "pond", "t.json: water[0].kind: must be one of \"river\", \"lake\""},
+        {"/water/0/points/1", {150}, "t.json: water[0].points[1]: expected [along, side]"},
+        {"/water/0/points/2", {900, 0}, "t.json: water[0].points[2]: along must lie on the road"},
+        {"/water/1/points/0", {60, -500}, "t.json: water[1].points[0]: side must be between"},
+        {"/water/1/points", {{60, -30}, {120, -30}}, "t.json: water[1].points: expected a list of 3"},
+        {"/water/0/width", 100, "t.json: water[0].width: must be between 4 and 60"},
+        {"/water/1/depth", 0, "t.json: water[1].depth: must be between"},
+        {"/water/0/level", 2, "t.json: water[0].level: unknown field"},
         {"/mood", "midnight", "t.json: mood: must be one of"},
         {"/look", "moonbase", "t.json: look: must be one of"},
         {"/treez", 3, "t.json: treez: unknown field"},

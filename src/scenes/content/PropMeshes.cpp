@@ -271,3 +271,96 @@ Mesh finishArch(float width, float height) {
 }
 
 } // namespace game::content
+
+namespace game::content {
+namespace {
+
+// A block with its sides along `right`, up and `forward`, `half` its half sizes on them.
+void block(MeshBuilder& b, glm::vec3 c, glm::vec3 right, glm::vec3 forward, glm::vec3 half, glm::vec4 color) {
+    const glm::vec3 up(0, 1, 0);
+    auto p = [&](float x, float y, float z) { return c + right * (x * half.x) + up * (y * half.y) + forward * (z * half.z); };
+    b.outwardQuad(p(-1, -1, -1), p(1, -1, -1), p(1, 1, -1), p(-1, 1, -1), c, color);
+    b.outwardQuad(p(-1, -1, 1), p(1, -1, 1), p(1, 1, 1), p(-1, 1, 1), c, color);
+    b.outwardQuad(p(-1, -1, -1), p(-1, 1, -1), p(-1, 1, 1), p(-1, -1, 1), c, color);
+    b.outwardQuad(p(1, -1, -1), p(1, 1, -1), p(1, 1, 1), p(1, -1, 1), c, color);
+    b.outwardQuad(p(-1, 1, -1), p(1, 1, -1), p(1, 1, 1), p(-1, 1, 1), c, color);
+    b.outwardQuad(p(-1, -1, -1), p(1, -1, -1), p(1, -1, 1), p(-1, -1, 1), c, color);
+}
+
+// A bar of cross-section x0..x1 by y0..y1 (off the centre line, above the road) from frame
+// i to frame i + 1.
+void bar(MeshBuilder& b, const std::vector<glm::vec3>& centre, const std::vector<glm::vec3>& right, std::size_t i,
+         float side, float x0, float x1, float y0, float y1, glm::vec4 color, bool ends) {
+    auto p = [&](std::size_t k, float x, float y) { return centre[k] + right[k] * (side * x) + glm::vec3(0, y, 0); };
+    const std::size_t j = i + 1;
+    const glm::vec3 inside = (p(i, (x0 + x1) * 0.5f, (y0 + y1) * 0.5f) + p(j, (x0 + x1) * 0.5f, (y0 + y1) * 0.5f)) * 0.5f;
+    b.outwardQuad(p(i, x0, y1), p(j, x0, y1), p(j, x1, y1), p(i, x1, y1), inside, color);
+    b.outwardQuad(p(i, x1, y0), p(j, x1, y0), p(j, x1, y1), p(i, x1, y1), inside, color);
+    b.outwardQuad(p(i, x0, y0), p(j, x0, y0), p(j, x0, y1), p(i, x0, y1), inside, color);
+    b.outwardQuad(p(i, x0, y0), p(j, x0, y0), p(j, x1, y0), p(i, x1, y0), inside, color);
+    if (!ends) return;
+    for (std::size_t k : {i, j}) b.outwardQuad(p(k, x0, y0), p(k, x1, y0), p(k, x1, y1), p(k, x0, y1), inside, color);
+}
+
+} // namespace
+
+Mesh bridge(const std::vector<glm::vec3>& centre, const std::vector<glm::vec3>& right, float inner, float outer,
+            float footY) {
+    MeshBuilder b;
+    const glm::vec4 concrete{0.66f, 0.65f, 0.62f, 1}, footway{0.74f, 0.73f, 0.70f, 1};
+    const glm::vec4 rail = shade(colors::wood, 0.62f), post = shade(colors::wood, 0.5f);
+    const std::size_t n = centre.size();
+    if (n < 2 || right.size() != n) return b.done();
+    const float railX = outer - 0.25f;
+    for (float side : {-1.0f, 1.0f}) {
+        for (std::size_t i = 0; i + 1 < n; ++i) {
+            const bool ends = i == 0 || i + 2 == n;
+            bar(b, centre, right, i, side, inner, outer, -1.0f, 0.0f, concrete, ends); // the deck's edge
+            bar(b, centre, right, i, side, inner, outer - 0.05f, 0.0f, 0.22f, footway, ends); // kerbed footway
+            bar(b, centre, right, i, side, railX - 0.07f, railX + 0.07f, 1.08f, 1.2f, rail, ends);
+            bar(b, centre, right, i, side, railX - 0.05f, railX + 0.05f, 0.62f, 0.7f, rail, ends);
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            const glm::vec3 r = right[i] * side, f = glm::cross(r, glm::vec3(0, 1, 0));
+            block(b, centre[i] + r * railX + glm::vec3(0, 0.71f, 0), r, f, {0.07f, 0.49f, 0.07f}, post);
+            // Piers every fourth frame and at the ends, from under the deck into the bed.
+            const float top = centre[i].y - 1.0f;
+            if ((i % 4 == 0 || i + 1 == n) && top > footY + 0.5f) {
+                const float x = (inner + outer) * 0.5f + 0.3f;
+                block(b, centre[i] + r * x + glm::vec3(0, (footY - top) * 0.5f - 1.0f, 0), r, f,
+                      {0.45f, (top - footY) * 0.5f, 0.4f}, concrete);
+            }
+        }
+        // Wing walls where the bridge meets each bank.
+        for (std::size_t i : {std::size_t(0), n - 1}) {
+            const glm::vec3 r = right[i] * side;
+            const glm::vec3 f = glm::normalize(centre[i == 0 ? 1 : n - 2] - centre[i]) * glm::vec3(1, 0, 1);
+            const float height = centre[i].y + 0.2f - footY;
+            block(b, centre[i] + r * (outer - 0.8f) - f * 0.7f + glm::vec3(0, 0.2f - height * 0.5f, 0), r,
+                  glm::normalize(f), {0.8f, height * 0.5f, 0.8f}, concrete);
+        }
+    }
+    return b.done();
+}
+
+Mesh reeds(float height, std::uint32_t seed) {
+    MeshBuilder b;
+    const glm::vec4 green{0.36f, 0.46f, 0.20f, 1}, straw{0.62f, 0.56f, 0.32f, 1};
+    for (std::uint32_t i = 0; i < 16; ++i) {
+        const float a = hash01(seed, i, 1) * 6.2832f, r = hash01(seed, i, 2) * 0.6f;
+        const glm::vec3 foot{std::cos(a) * r, 0, std::sin(a) * r};
+        const float h = height * (0.55f + 0.45f * hash01(seed, i, 3));
+        const glm::vec3 lean = glm::vec3(std::cos(a), 0, std::sin(a)) * (h * 0.18f);
+        const glm::vec3 across = glm::vec3(-std::sin(a), 0, std::cos(a)) * 0.05f;
+        const glm::vec4 c = glm::mix(green, straw, hash01(seed, i, 4));
+        const glm::vec3 tip = foot + lean + glm::vec3(0, h, 0);
+        // Both faces: a blade is seen from either side.
+        b.tri(foot - across, foot + across, tip, c);
+        b.tri(foot + across, foot - across, tip, c);
+    }
+    Mesh m = b.done();
+    m.drawDistance = 160.0f;
+    return m;
+}
+
+} // namespace game::content

@@ -166,7 +166,8 @@ bool parseLevel(std::string_view text, const std::string& fileName, LevelData& o
     } catch (const json::exception& e) { // parse errors, and numbers too large for a double
         return r.fail("(file)", std::string("not valid JSON: ") + e.what());
     }
-    if (!r.onlyKnown(j, "", {"name", "mood", "look", "terrain", "road", "traffic", "obstacles", "crossings", "jeep", "trees", "rocks"}))
+    if (!r.onlyKnown(j, "", {"name", "mood", "look", "terrain", "road", "traffic", "obstacles", "crossings", "water", "jeep", "trees",
+                      "rocks"}))
         return false;
     if (!r.text(j, "", "name", out.name, {}, true) ||
         !r.text(j, "", "mood", out.mood, {"morning", "noon", "evening", "overcast"}) ||
@@ -204,7 +205,32 @@ bool parseLevel(std::string_view text, const std::string& fileName, LevelData& o
                r.number(o, p, "reach", c.reach, 15, 120) && r.number(o, p, "pause", c.pause, 0, 60) &&
                within(r, p + ".along", c.along, length);
     };
+    auto water = [&](const json& o, const std::string& p, WaterSpec& w) {
+        std::string kind;
+        if (!r.onlyKnown(o, p, {"kind", "points", "width", "depth"}) ||
+            !r.text(o, p, "kind", kind, {"river", "lake"}, true) || !r.number(o, p, "width", w.width, 4, 60) ||
+            !r.number(o, p, "depth", w.depth, 0.5f, 8))
+            return false;
+        w.lake = kind == "lake";
+        const std::size_t least = w.lake ? 3 : 2;
+        auto it = o.find("points");
+        if (it == o.end()) return r.fail(p + ".points", "missing");
+        if (!it->is_array() || it->size() < least || it->size() > 500)
+            return r.fail(p + ".points", "expected a list of " + std::to_string(least) + " to 500 [along, side] points");
+        for (std::size_t i = 0; i < it->size(); ++i) {
+            const json& q = (*it)[i];
+            const std::string qp = Reader::at(p + ".points", i);
+            if (!q.is_array() || q.size() != 2 || !q[0].is_number() || !q[1].is_number())
+                return r.fail(qp, "expected [along, side]");
+            const glm::vec2 v{q[0].get<double>(), q[1].get<double>()};
+            if (!std::isfinite(v.x) || v.x < 0 || v.x > length) return r.fail(qp, "along must lie on the road (0 to " + std::to_string(int(length)) + " m)");
+            if (!std::isfinite(v.y) || std::abs(v.y) > 400) return r.fail(qp, "side must be between -400 and 400");
+            w.points.push_back(v);
+        }
+        return true;
+    };
     if (!readList<TrafficSpec>(r, j, "traffic", out.traffic, 40, traffic)) return false;
+    if (!readList<WaterSpec>(r, j, "water", out.water, 8, water)) return false;
     if (!readList<ObstacleSpec>(r, j, "obstacles", out.obstacles, 100, obstacle)) return false;
     if (!readList<CrossingSpec>(r, j, "crossings", out.crossings, 20, crossing)) return false;
     if (j.contains("jeep")) {

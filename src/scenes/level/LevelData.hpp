@@ -50,6 +50,18 @@ struct CrossingSpec {
     float pause = 6;    // seconds waiting at each end
 };
 
+// Water beside the road, placed in road coordinates: points are (along, side) pairs. A river
+// follows its course as a band `width` metres wide, and where it passes under the road a
+// bridge carries the road over it; a lake fills its outline. The land is dug out beneath
+// either, `depth` metres at the deepest, and the water lies just below the land around it.
+struct WaterSpec {
+    bool lake = false;              // "kind": "lake" or "river"
+    std::vector<glm::vec2> points;  // a river's course, or a lake's shore, (along, side)
+    float width = 14;               // river only, metres
+    float depth = 1.6;              // metres
+    bool operator==(const WaterSpec&) const = default;
+};
+
 struct JeepSpec {
     float along = 0, side = 30;      // start
     float toAlong = 0, toSide = 30;  // destination
@@ -65,6 +77,7 @@ struct LevelData {
     std::vector<TrafficSpec> traffic;
     std::vector<ObstacleSpec> obstacles;
     std::vector<CrossingSpec> crossings;
+    std::vector<WaterSpec> water;
     JeepSpec jeep;
     int trees = 300;
     int rocks = 40;

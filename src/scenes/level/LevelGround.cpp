@@ -101,6 +101,170 @@ void flattenAlongRoad(meshes::Heightfield& f, const std::vector<meshes::RoadSamp
 
 } // namespace
 
+namespace {
+
+constexpr float bankSlope = 0.4f;   // rise per metre of the banks, from the water's edge
+constexpr float edgeDip = 0.3f;     // the land at the water's edge, below the surface
+constexpr float shoreRing = 8.0f;   // metres past the edge whose lowest land sets the surface
+constexpr float surfaceBelow = 0.6f; // the surface below that lowest land
+constexpr float bankReach = 20.0f;  // metres past the edge counted as the water's banks
+constexpr float bridgeClearance = 3.2f; // metres from the road down to the water under a bridge
+
+// Grid points within `reach` of the box lo..hi, visited as (index, position).
+template <class Fn>
+void forGridIn(const meshes::Heightfield& f, glm::vec2 lo, glm::vec2 hi, float reach, Fn fn) {
+    const glm::vec2 ext = f.extent();
+    const int c0 = std::max(0, int(std::floor((lo.x - reach + ext.x * 0.5f) / f.cellSize)));
+    const int c1 = std::min(f.cols - 1, int(std::ceil((hi.x + reach + ext.x * 0.5f) / f.cellSize)));
+    const int r0 = std::max(0, int(std::floor((lo.y - reach + ext.y * 0.5f) / f.cellSize)));
+    const int r1 = std::min(f.rows - 1, int(std::ceil((hi.y + reach + ext.y * 0.5f) / f.cellSize)));
+    for (int r = r0; r <= r1; ++r)
+        for (int c = c0; c <= c1; ++c) {
+            const glm::vec3 v = f.vertex(c, r);
+            fn(std::size_t(r) * std::size_t(f.cols) + std::size_t(c), glm::vec2(v.x, v.z));
+        }
+}
+
+float segmentDistance(glm::vec2 q, glm::vec2 a, glm::vec2 b, float& t) {
+    const glm::vec2 ab = b - a;
+    t = std::clamp(glm::dot(q - a, ab) / std::max(glm::dot(ab, ab), 1e-9f), 0.0f, 1.0f);
+    return glm::length(q - (a + ab * t));
+}
+
+// The land under a river or lake: for each grid point, its distance from the water's edge
+// (negative inside) and the surface there. The bed falls away from the edge to `depth`, the
+// banks rise from it at bankSlope; the land is only ever lowered, never where the road runs.
+void digBed(LevelGround& g, std::size_t k, float edge, float surface, float depth, float toDeepest, float clear) {
+    if (g.roadDistance[k] <= clear) return;
+    const float target = edge < 0 ? surface - edgeDip - (depth - edgeDip) * std::clamp(-edge / toDeepest, 0.0f, 1.0f)
+                                  : surface - edgeDip + edge * bankSlope;
+    if (edge < bankReach) g.waterLevel[k] = std::max(g.waterLevel[k], surface);
+    g.field.heights[k] = std::min(g.field.heights[k], target);
+}
+
+// The road's height nearest to a point, and how far off the centre line it is.
+float roadHeightNear(const RoadPath& road, glm::vec2 q, float& off) {
+    const float along = road.project({q.x, 0, q.y}, off);
+    return road.at(along).position.y;
+}
+
+void shapeRiver(LevelGround& g, const WaterSpec& spec, float clear) {
+    std::vector<glm::vec3> points;
+    for (glm::vec2 p : spec.points) points.push_back(g.road.beside(p.x, p.y) * glm::vec3(1, 0, 1));
+    const std::vector<meshes::RoadSample> samples = meshes::sampleSpline(points, 3.0f);
+    const float half = spec.width * 0.5f;
+    const std::size_t n = samples.size();
+    // The lowest land round each stretch, outside the road's own; near the road, room for a
+    // bridge over the water.
+    std::vector<float> limit(n, 1e9f);
+    for (std::size_t i = 0; i < n; ++i) {
+        const glm::vec2 c(samples[i].position.x, samples[i].position.z);
+        forGridIn(g.field, c, c, half + shoreRing, [&](std::size_t k, glm::vec2 q) {
+            if (g.roadDistance[k] > clear && glm::distance(q, c) <= half + shoreRing)
+                limit[i] = std::min(limit[i], g.field.heights[k] - surfaceBelow);
+        });
+        float off = 0;
+        const float roadY = roadHeightNear(g.road, c, off);
+        if (std::abs(off) < half + shoreRing + clear) limit[i] = std::min(limit[i], roadY - bridgeClearance);
+    }
+    // A surface that runs smoothly along the course and stays under every limit.
+    std::vector<float> surface = limit;
+    for (int pass = 0; pass < 3; ++pass) {
+        movingAverage(surface, pass == 0 ? 12 : 4, 2);
+        for (std::size_t i = 0; i < n; ++i) surface[i] = std::min(surface[i], limit[i]);
+    }
+    WaterBody body;
+    body.halfWidth = half;
+    body.depth = spec.depth;
+    glm::vec2 lo(1e9f), hi(-1e9f);
+    for (std::size_t i = 0; i < n; ++i) {
+        body.line.push_back({samples[i].position.x, surface[i], samples[i].position.z});
+        lo = glm::min(lo, glm::vec2(samples[i].position.x, samples[i].position.z));
+        hi = glm::max(hi, glm::vec2(samples[i].position.x, samples[i].position.z));
+    }
+    // Each grid point takes the nearest stretch of the course.
+    std::vector<float> best(g.field.heights.size(), 1e9f), bestSurface(g.field.heights.size(), 0.0f);
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        const glm::vec2 a(body.line[i].x, body.line[i].z), b(body.line[i + 1].x, body.line[i + 1].z);
+        forGridIn(g.field, glm::min(a, b), glm::max(a, b), half + bankReach, [&](std::size_t k, glm::vec2 q) {
+            float t = 0;
+            const float d = segmentDistance(q, a, b, t);
+            if (d < best[k]) {
+                best[k] = d;
+                bestSurface[k] = glm::mix(body.line[i].y, body.line[i + 1].y, t);
+            }
+        });
+    }
+    for (std::size_t k = 0; k < best.size(); ++k)
+        if (best[k] < half + bankReach) digBed(g, k, best[k] - half, bestSurface[k], spec.depth, half, clear);
+    // Where the course passes from one side of the road to the other, a bridge.
+    float lastSide = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        float side = 0;
+        const float along = g.road.project(body.line[i] * glm::vec3(1, 0, 1), side);
+        if (i > 0 && (side > 0) != (lastSide > 0) && std::abs(side) < half + clear) {
+            const float span = half / std::max(0.3f, std::abs(glm::dot(samples[i].tangent, g.road.at(along).right)));
+            g.bridges.push_back({std::max(0.0f, along - span - 4), std::min(g.road.length(), along + span + 4), surface[i]});
+        }
+        lastSide = side;
+    }
+    g.water.push_back(std::move(body));
+}
+
+void shapeLake(LevelGround& g, const WaterSpec& spec, float clear) {
+    WaterBody body;
+    body.lake = true;
+    body.depth = spec.depth;
+    std::vector<glm::vec2> shore;
+    glm::vec2 lo(1e9f), hi(-1e9f);
+    for (glm::vec2 p : spec.points) {
+        const glm::vec3 w = g.road.beside(p.x, p.y);
+        shore.emplace_back(w.x, w.z);
+        lo = glm::min(lo, shore.back());
+        hi = glm::max(hi, shore.back());
+    }
+    // Signed distance from the shore, negative inside (even-odd rule).
+    auto edgeOf = [&](glm::vec2 q) {
+        float d = 1e9f;
+        bool inside = false;
+        for (std::size_t i = 0, j = shore.size() - 1; i < shore.size(); j = i++) {
+            float t = 0;
+            d = std::min(d, segmentDistance(q, shore[j], shore[i], t));
+            if ((shore[i].y > q.y) != (shore[j].y > q.y) &&
+                q.x < shore[j].x + (shore[i].x - shore[j].x) * (q.y - shore[j].y) / (shore[i].y - shore[j].y))
+                inside = !inside;
+        }
+        return inside ? -d : d;
+    };
+    std::vector<std::pair<std::size_t, float>> near;
+    float level = 1e9f;
+    forGridIn(g.field, lo, hi, bankReach, [&](std::size_t k, glm::vec2 q) {
+        const float e = edgeOf(q);
+        if (e < bankReach) near.emplace_back(k, e);
+        if (e >= 0 && e <= shoreRing) level = std::min(level, g.field.heights[k] - surfaceBelow);
+    });
+    if (level > 1e8f) return;
+    for (auto [k, e] : near) digBed(g, k, e, level, spec.depth, std::max(spec.depth, edgeDip) / 0.3f, clear);
+    for (glm::vec2 p : shore) body.line.emplace_back(p.x, level, p.y);
+    g.water.push_back(std::move(body));
+}
+
+} // namespace
+
+float LevelGround::waterLevelAt(float x, float z) const {
+    if (waterLevel.empty()) return noWater;
+    const glm::vec2 ext = field.extent();
+    const int c = int(std::lround((x + ext.x * 0.5f) / field.cellSize));
+    const int r = int(std::lround((z + ext.y * 0.5f) / field.cellSize));
+    if (c < 0 || r < 0 || c >= field.cols || r >= field.rows) return noWater;
+    return waterLevel[std::size_t(r) * std::size_t(field.cols) + std::size_t(c)];
+}
+
+bool LevelGround::wet(float x, float z, float above) const {
+    const float level = waterLevelAt(x, z);
+    return level > noWater && heightAt(x, z) < level + above;
+}
+
 float LevelGround::distanceToRoad(float x, float z) const {
     const glm::vec2 ext = field.extent();
     const int c = int(std::lround((x + ext.x * 0.5f) / field.cellSize));
@@ -114,7 +278,7 @@ namespace {
 bool sameLand(const LevelData& a, const LevelData& b) {
     const TerrainSpec &s = a.terrain, &t = b.terrain;
     return s.size == t.size && s.cell == t.cell && s.hillHeight == t.hillHeight && s.hillWavelength == t.hillWavelength &&
-           s.seed == t.seed && a.road.width == b.road.width && a.road.points == b.road.points;
+           s.seed == t.seed && a.road.width == b.road.width && a.road.points == b.road.points && a.water == b.water;
 }
 } // namespace
 
@@ -181,9 +345,14 @@ LevelGround buildGround(const LevelData& level) {
     for (const glm::vec2& p : level.road.points) points.emplace_back(p.x, 0, p.y);
     std::vector<meshes::RoadSample> samples = meshes::sampleSpline(points, 2.0f);
     settleRoadHeights(samples, g.field);
-    const float halfWidth = level.road.width * 0.5f + 2.5f; // asphalt, verge and a little more
+    const float halfWidth = roadGroundHalfWidth(level.road.width);
     flattenAlongRoad(g.field, samples, halfWidth, 16.0f, g.roadDistance);
     g.road = RoadPath(std::move(samples), level.road.width);
+    if (!level.water.empty()) g.waterLevel.assign(g.field.heights.size(), LevelGround::noWater);
+    for (const WaterSpec& w : level.water) {
+        if (w.lake) shapeLake(g, w, roadGroundHalfWidth(level.road.width));
+        else shapeRiver(g, w, roadGroundHalfWidth(level.road.width));
+    }
     return g;
 }
 

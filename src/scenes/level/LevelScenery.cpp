@@ -7,6 +7,7 @@
 #include "scenes/Trucks.hpp"
 #include "scenes/level/ChaseCamera.hpp"
 #include "scenes/level/LevelAmbience.hpp"
+#include "scenes/level/LevelWater.hpp"
 #include "scenes/level/Rain.hpp"
 #include "platform/Audio.hpp"
 #include "platform/Log.hpp"
@@ -126,6 +127,19 @@ float groundNoise(float x, float z, float scale, std::uint32_t seed) {
     return glm::mix(glm::mix(h(0, 0), h(1, 0), tx), glm::mix(h(0, 1), h(1, 1), tx), tz);
 }
 
+// By the water: a band of wet sand and mud a metre up the banks, and the bed under the water
+// darker and browner, as the water's tint will show it.
+glm::vec3 shoreColor(const LevelGround& ground, const LevelLook& look, glm::vec3 p, glm::vec3 c) {
+    const float level = ground.waterLevelAt(p.x, p.z);
+    if (level <= LevelGround::noWater) return c;
+    const float above = p.y - level;
+    const glm::vec3 sand = glm::mix(look.dirt, glm::vec3(0.72f, 0.64f, 0.46f), 0.55f);
+    const glm::vec3 bed = glm::mix(look.dirt, look.rock, 0.3f) * 0.55f;
+    if (above < 1.4f) c = glm::mix(sand, c, glm::smoothstep(0.5f, 1.4f, above));
+    if (above < 0.0f) c = glm::mix(sand * 0.8f, bed, glm::smoothstep(0.0f, -1.2f, above));
+    return c;
+}
+
 // The land's colour for a look: two grasses patching over each other at two scales, worn
 // dirt in the hollows of that pattern, dirt then rock as the slope steepens, a darker shoulder
 // and ditch along the road, and a flicker per two metres so no field reads as one flat colour.
@@ -139,6 +153,7 @@ mesh::TerrainColoring groundColoring(std::shared_ptr<const LevelGround> ground, 
         else if (n.y < 0.93f) c = glm::mix(look.dirt, c, (n.y - 0.80f) / 0.13f);
         const float d = ground->distanceToRoad(p.x, p.z) - roadHalfWidth;
         if (d < 7.0f) c = glm::mix(c, look.dirt * 0.8f, (1.0f - glm::smoothstep(2.0f, 7.0f, d)) * 0.55f);
+        c = shoreColor(*ground, look, p, c);
         const float flicker = 0.92f + 0.16f * mesh::hash01(std::uint32_t(std::int32_t(std::floor(p.x * 0.5f))),
                                                           std::uint32_t(std::int32_t(std::floor(p.z * 0.5f))), 7u);
         return glm::vec4(glm::min(c * flicker, glm::vec3(1)), 1);
@@ -187,6 +202,7 @@ void LevelScenery::build() {
     road_ = std::shared_ptr<const RoadPath>(ground_, &ground_->road);
     applyLook();
     buildGroundAndRoad();
+    buildWater();
     buildYards();
     buildTrees();
     buildRoadside();
@@ -281,6 +297,94 @@ void LevelScenery::buildGroundAndRoad() {
     }
 }
 
+bool LevelScenery::onBridge(float along) const {
+    for (const Bridge& b : ground_->bridges)
+        if (along > b.from - 4 && along < b.to + 4) return true;
+    return false;
+}
+
+void LevelScenery::buildWater() {
+    if (ground_->water.empty()) return;
+    auto* group = make("Water");
+    auto material = std::make_shared<Material>();
+    material->name = "water";
+    material->water = true;
+    material->color = waterColor(look_);
+    for (const WaterBody& w : ground_->water) {
+        auto* o = make(w.lake ? "Lake" : "River", group);
+        MeshRenderer* r = addRenderer(o, mesh::share(w.lake ? lakeSurface(w) : riverSurface(w)), material);
+        r->castShadows = false;
+        r->receiveShadows = false;
+    }
+    buildBridges(group);
+    buildShore(group);
+}
+
+void LevelScenery::buildBridges(GameObject* group) {
+    const float inner = data_.road.width * 0.5f + mesh::RoadStyle{}.vergeWidth - 0.2f;
+    for (const Bridge& b : ground_->bridges) {
+        std::vector<glm::vec3> centre, right;
+        const int steps = std::max(2, int(std::ceil((b.to - b.from) / 2.0f)));
+        for (int i = 0; i <= steps; ++i) {
+            const RoadPoint p = road_->at(b.from + (b.to - b.from) * float(i) / float(steps));
+            centre.push_back(p.position);
+            right.push_back(p.right);
+        }
+        auto* o = make("Bridge", group);
+        addRenderer(o, mesh::share(content::bridge(centre, right, inner, inner + 2.3f, b.surface - 2.5f)), vertexColored());
+    }
+}
+
+// Reeds in the shallows and stones on the banks, along every shore away from the road.
+void LevelScenery::buildShore(GameObject* group) {
+    std::mt19937 rng(data_.terrain.seed * 131u + 7u);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    const MeshRef reeds[] = {mesh::share(content::reeds(1.6f, 1)), mesh::share(content::reeds(2.1f, 2)),
+                             mesh::share(content::reeds(1.3f, 3))};
+    const MeshRef stones[] = {mesh::share(content::rock(0.7f, 11)), mesh::share(content::rock(1.1f, 12))};
+    const float clear = data_.road.width * 0.5f + 9;
+    auto spot = [&](glm::vec2 edge, glm::vec2 out, float level) {
+        const float pick = unit(rng), shift = unit(rng);
+        if (pick > 0.55f) return;
+        const bool stone = pick < 0.12f;
+        const glm::vec2 q = edge + out * (stone ? 0.8f + shift * 1.5f : -0.4f - shift * 1.8f);
+        if (ground_->distanceToRoad(q.x, q.y) < clear) return;
+        auto* o = make(stone ? "ShoreRock" : "Reeds", group);
+        const float y = stone ? ground_->heightAt(q.x, q.y) - 0.2f : std::max(level - 0.25f, ground_->heightAt(q.x, q.y));
+        o->transform().localPosition = {q.x, y, q.y};
+        o->transform().localRotation = glm::angleAxis(unit(rng) * 6.28f, glm::vec3(0, 1, 0));
+        const MeshRef& m = stone ? stones[int(shift * 2) % 2] : reeds[int(shift * 3) % 3];
+        addRenderer(o, m, vertexColored())->castShadows = false;
+    };
+    for (const WaterBody& w : ground_->water) {
+        const std::size_t n = w.line.size();
+        if (w.lake) {
+            for (std::size_t i = 0; i < n; ++i) {
+                const glm::vec2 a(w.line[i].x, w.line[i].z), b(w.line[(i + 1) % n].x, w.line[(i + 1) % n].z);
+                const float len = glm::distance(a, b);
+                const glm::vec2 t = (b - a) / std::max(len, 1e-3f);
+                for (float s = 0; s < len; s += 5.0f) {
+                    // Outward is whichever side is dry.
+                    glm::vec2 out(t.y, -t.x);
+                    const glm::vec2 e = a + t * s;
+                    if (ground_->heightAt(e.x + out.x * 4, e.y + out.y * 4) < ground_->heightAt(e.x - out.x * 4, e.y - out.y * 4))
+                        out = -out;
+                    spot(e, out, w.line[i].y);
+                }
+            }
+        } else {
+            for (std::size_t i = 0; i + 1 < n; i += 2) {
+                const glm::vec2 c(w.line[i].x, w.line[i].z), next(w.line[i + 1].x, w.line[i + 1].z);
+                const glm::vec2 t = glm::normalize(next - c);
+                for (float side : {-1.0f, 1.0f}) {
+                    const glm::vec2 out = glm::vec2(t.y, -t.x) * side;
+                    spot(c + out * w.halfWidth, out, w.line[i].y);
+                }
+            }
+        }
+    }
+}
+
 void LevelScenery::buildTrees() {
     crowns_->clear();
     std::mt19937 rng(data_.terrain.seed * 7919u + 13u);
@@ -330,7 +434,7 @@ void LevelScenery::buildTrees() {
             (void)side;
             onTrack = onTrack || (std::abs(alongTrack) < cs.reach + 10 && off < 8);
         }
-        if (onTrack) return;
+        if (onTrack || ground_->wet(x, z, 1.5f)) return;
         for (const glm::vec3& c : clearings_)
             if (glm::distance(glm::vec2(x, z), glm::vec2(c.x, c.z)) < c.y) return;
         auto* t = make("Tree", forest);
@@ -384,6 +488,8 @@ void LevelScenery::buildTrees() {
             const RoadPoint at = road_->at(s);
             const glm::vec3 p = at.position + at.right * (side * off) + at.tangent * ((unit(rng) - 0.5f) * 6.0f);
             const float d = ground_->distanceToRoad(p.x, p.z);
+            // Open banks where water runs beside the road, so the driver sees it.
+            if (ground_->waterLevelAt(p.x, p.z) > LevelGround::noWater) continue;
             if (d >= clear && std::abs(p.x) < half && std::abs(p.z) < half) plant(p.x, p.z, d);
         }
     }
@@ -393,7 +499,7 @@ void LevelScenery::buildTrees() {
                                    mesh::share(content::rock(3.2f, 3))};
     for (int i = 0; i < int(float(data_.rocks) * look_.extraRocks); ++i) {
         const float x = (unit(rng) * 2 - 1) * half, z = (unit(rng) * 2 - 1) * half;
-        if (ground_->distanceToRoad(x, z) < clear + 2) continue;
+        if (ground_->distanceToRoad(x, z) < clear + 2 || ground_->wet(x, z, 1.0f)) continue;
         auto* r = make("Rock", forest);
         r->transform().localPosition = {x, ground_->heightAt(x, z) - 0.3f, z};
         r->transform().localRotation = glm::angleAxis(unit(rng) * 6.28f, glm::vec3(0, 1, 0));
@@ -456,6 +562,8 @@ void LevelScenery::buildYards() {
         const float side = (unit(rng) < 0.5f ? -1.0f : 1.0f) * (edge + unit(rng) * 4);
         const float pick = unit(rng);
         const MeshRef& m = pick < 0.4f ? felled[pick < 0.2f ? 0 : 1] : pick < 0.8f ? smallPile : pile;
+        const glm::vec3 spot = road_->beside(along, side);
+        if (ground_->wet(spot.x, spot.z, 1.5f)) continue;
         put(pick < 0.4f ? "FelledLog" : "LogPile", m, along, side, pick < 0.4f ? (unit(rng) - 0.5f) * 1.2f : 0.0f)
             ->getComponent<MeshRenderer>()->castShadows = false;
         clearing(along, side, 5);
@@ -469,6 +577,7 @@ void LevelScenery::buildRoadside() {
     for (float s = 10; s < road_->length() - 10; s += 0) {
         const float bend = std::abs(road_->curvatureAhead(s - 15, 30));
         for (float sign : {-1.0f, 1.0f}) {
+            if (onBridge(s)) break; // the bridge's railing stands there
             auto* p = make("Post", side);
             p->transform().localPosition = road_->beside(s, sign * edge) - glm::vec3(0, 0.05f, 0);
             p->transform().localRotation = facing(road_->at(s).tangent);
@@ -482,7 +591,7 @@ void LevelScenery::buildRoadside() {
     float lastSign = -1000;
     for (float s = 60; s < road_->length() - 40; s += 10) {
         const float k = road_->curvatureAhead(s + 30, 40);
-        if (std::abs(k) < 1.0f / 70 || s - lastSign < 120) continue;
+        if (std::abs(k) < 1.0f / 70 || s - lastSign < 120 || onBridge(s)) continue;
         auto* g = make("CurveSign", side);
         g->transform().localPosition = road_->beside(s, edge + 1.0f);
         g->transform().localRotation = facing(road_->at(s).tangent);
@@ -672,7 +781,7 @@ void LevelScenery::buildJeep() {
             const glm::vec3 v = f.vertex(c, r);
             const glm::vec2 mid(v.x + f.cellSize * 0.5f, v.z + f.cellSize * 0.5f);
             if (mid.x < lo.x || mid.y < lo.y || mid.x > hi.x || mid.y > hi.y) continue;
-            if (ground_->distanceToRoad(mid.x, mid.y) < roadClear) continue;
+            if (ground_->distanceToRoad(mid.x, mid.y) < roadClear || ground_->wet(mid.x, mid.y, 0.3f)) continue;
             if (nearTree(mid)) continue;
             const auto base = std::uint32_t(surface->vertices.size());
             for (auto [dc, dr] : {std::pair{0, 0}, {1, 0}, {1, 1}, {0, 1}}) surface->vertices.push_back(f.vertex(c + dc, r + dr));

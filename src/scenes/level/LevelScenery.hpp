@@ -48,6 +48,10 @@ private:
     void build();
     void buildFallbackGround();
     void buildGroundAndRoad();
+    void buildWater();
+    void buildBridges(platform::GameObject* group);
+    void buildShore(platform::GameObject* group);
+    bool onBridge(float along) const;
     void buildYards();
     void buildTrees();
     void buildRoadside();
