@@ -141,7 +141,7 @@ ClipRef trill(Noise& noise) {
     return finishCall("bird_trill", out);
 }
 
-// Tit-like: "tee-too, tee-too", a high note and a lower one, twice.
+// Tit-like: "tee-too, tee-too", a high note and a lower one, two or three times.
 ClipRef whistle(Noise& noise) {
     const float high = noise.uniform(2900.0f, 3400.0f), low = high * noise.uniform(0.72f, 0.8f);
     const float a = 0.17f, b = 0.2f, gap = 0.07f;

@@ -7,9 +7,9 @@
 //   "pine_wind"    wind in the tops of pines, a soft airy wash, 6 s loop
 //   "rain"         steady rain: a hiss, dense patter on leaves and ground, drips, 4 s loop
 //   "bird_chirps", "bird_trill", "bird_whistle", "bird_warble", "bird_tsweet",
-//   "bird_cuckoo"  birds' calls, 0.3 to 1.3 s
+//   "bird_cuckoo"  birds' calls, 0.3 to 1.8 s
 // Beds are mono at the mixer's rate (44.1 kHz), so a level holds 0.35-0.53 MB of bed; each
-// call is under 120 kB. Loudness at volume 1: beds -16 to -18 dB RMS, calls peak at 0.8.
+// call is at most 160 kB. Loudness at volume 1: beds -16 to -21 dB RMS, calls peak at 0.8.
 // The same seed gives the same samples.
 #include "platform/Audio.hpp"
 

@@ -56,7 +56,7 @@ bool LevelAmbience::makeNextClip() {
         const Bed b = bedFor(sound);
         src->clip = Audio::clip(b.clip);
         src->loop = true;
-        src->volume = b.volume;
+        src->volume = 0; // comes up over fadeIn
         src->play();
         return sound != PlaceSound::birds;
     }
@@ -75,8 +75,9 @@ void LevelAmbience::swellBed(float dt) {
         untilSwell_ = std::uniform_real_distribution<float>(1.5f, 5.0f)(rng_);
     }
     swell_ += (swellTarget_ - swell_) * std::min(1.0f, dt / 1.2f);
+    faded_ = std::min(1.0f, faded_ + dt / std::max(fadeIn, 1e-3f));
     const Bed b = bedFor(sound);
-    src->volume = b.volume * (1.0f - b.swell + b.swell * swell_); // applied at the frame's end
+    src->volume = faded_ * b.volume * (1.0f - b.swell + b.swell * swell_); // applied at the frame's end
     src->pitch = 1.0f + b.pitchSwing * (swell_ - 0.5f);
 }
 

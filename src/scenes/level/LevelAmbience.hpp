@@ -23,6 +23,7 @@ public:
     float birdVolume = 0.1f;                    // 0..1; a call plays at 0.3 to 1 of it
     float birdGapMin = 1.0f, birdGapMax = 6.0f; // seconds of game time between two calls
     std::uint32_t seed = 1;                     // the same calls at the same moments each run
+    float fadeIn = 2.0f;                        // seconds the bed takes to come up at the start
 
     // The bed's clip and its loudness for a place (volume 0..1, the share of it that swells,
     // the pitch's swing with the swells).
@@ -46,7 +47,7 @@ private:
     bool ready_ = false;
     std::vector<platform::ClipRef> callClips_; // made one a frame after the bed
     std::mt19937 rng_{1};
-    float untilCall_ = 0, swell_ = 0.5f, swellTarget_ = 0.5f, untilSwell_ = 0;
+    float untilCall_ = 0, swell_ = 0.5f, swellTarget_ = 0.5f, untilSwell_ = 0, faded_ = 0;
     int lastCall_ = -1, calls_ = 0;
 };
 

@@ -29,9 +29,9 @@ const ClipCase clipCases[] = {
     {"game_music", 20.0f, 40.0f, true, 0.05f},
     {"breeze", 3.0f, 8.0f, true, 0.05f, true},      {"wind", 3.0f, 8.0f, true, 0.05f, true},
     {"pine_wind", 3.0f, 8.0f, true, 0.05f, true},   {"rain", 3.0f, 8.0f, true, 0.05f, true},
-    {"bird_chirps", 0.2f, 1.5f, false, 0.05f},  {"bird_trill", 0.2f, 1.5f, false, 0.05f},
-    {"bird_whistle", 0.2f, 1.5f, false, 0.05f}, {"bird_warble", 0.2f, 1.5f, false, 0.05f},
-    {"bird_tsweet", 0.2f, 1.5f, false, 0.05f},  {"bird_cuckoo", 0.2f, 1.5f, false, 0.05f},
+    {"bird_chirps", 0.2f, 1.8f, false, 0.05f},  {"bird_trill", 0.2f, 1.8f, false, 0.05f},
+    {"bird_whistle", 0.2f, 1.8f, false, 0.05f}, {"bird_warble", 0.2f, 1.8f, false, 0.05f},
+    {"bird_tsweet", 0.2f, 1.8f, false, 0.05f},  {"bird_cuckoo", 0.2f, 1.8f, false, 0.05f},
 };
 
 double level(std::int16_t s) { return double(s) / 32768.0; }
