@@ -109,6 +109,11 @@ void printStats(const Stats& s, const Engine& engine, const Display& display) {
     const auto& f = s.frameMs;
     const double n = f.count() == 0 ? 1.0 : double(f.count());
     std::printf("frames: %zu\n", f.count());
+    // The loading card, when the display shows one, is the first picture; the first frame
+    // is the first one the game drew.
+    const auto card = display.cardShown();
+    std::printf("first swap ms: %.2f\n", card ? std::chrono::duration<double, std::milli>(*card - processStart).count()
+                                               : s.firstFrameMs);
     std::printf("first frame ms: %.2f\n", s.firstFrameMs);
     std::printf("frame ms mean: %.3f\n", f.mean());
     std::printf("frame ms p50: %.3f\n", f.percentile(0.50));
@@ -198,6 +203,7 @@ DisplayOptions displayOptions(const Options& o, const std::string& dataDir) {
     d.fullscreen = o.fullscreen;
     d.vsync = o.fixedDt <= 0;
     d.dataDir = dataDir;
+    d.card = game::loadingCard();
     return d;
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 // The window (or offscreen surface), the GPU renderer and the event pump of a run. Windowed
 // and offscreen runs open a window (createDisplay); headless runs use a NullDisplay.
+#include <glm/glm.hpp>
+
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,12 +12,26 @@ namespace platform {
 
 class Engine;
 
+// What a window shows the moment it opens, while the renderer's shaders build and the first
+// scene loads: a plain card in the game's colours with its name and a caption. Positions are
+// for a screen 720 pixels high and scale with it.
+struct LoadingCard {
+    glm::vec4 background{0, 0, 0, 1};
+    std::string title;
+    glm::vec4 titleColor{1, 1, 1, 1};
+    float titlePx = 92;
+    std::string caption;
+    glm::vec4 captionColor{1, 1, 1, 1};
+    float captionPx = 30;
+};
+
 struct DisplayOptions {
     bool offscreen = false;
     int width = 1280, height = 720;
     bool fullscreen = false;
     bool vsync = true;
     std::string dataDir;   // F12 screenshots go here
+    std::optional<LoadingCard> card; // none: the first frame drawn is the first picture
 };
 
 // What the renderer drew in one frame.
@@ -38,6 +55,8 @@ public:
     virtual void resize(int width, int height) = 0;
     // Focus lost or gained, delivered as the system would deliver it.
     virtual void simulateFocus(bool focused) = 0;
+    // When the loading card reached the screen; none when there was no card.
+    virtual std::optional<std::chrono::steady_clock::time_point> cardShown() const { return std::nullopt; }
 };
 
 // What createDisplay says, word for word, when a window is asked for and no display can show

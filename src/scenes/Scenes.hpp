@@ -1,5 +1,6 @@
 #pragma once
 // The five scenes of the game, in build order, and the objects that start-up needs.
+#include "platform/Display.hpp"
 #include "platform/Engine.hpp"
 #include "scenes/SceneIndex.hpp"
 
@@ -15,6 +16,10 @@ void buildMainMenuScene(platform::Engine& engine);
 void buildVehicleSelectScene(platform::Engine& engine);
 void buildLevelSelectScene(platform::Engine& engine);
 void buildGameScene(platform::Engine& engine);
+
+// What the window shows while the game starts: the splash's colours, the game's name and
+// "Loading...".
+platform::LoadingCard loadingCard();
 
 // The splash's object tagged "AdsManager" (built first, so it exists before anything in the
 // first scene starts); also built by --start-scene before jumping to another scene.

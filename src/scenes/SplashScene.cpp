@@ -12,6 +12,8 @@ using namespace game::menu;
 
 namespace {
 
+constexpr glm::vec4 splashGreen{0.06f, 0.16f, 0.08f, 1.0f};
+
 GameObject* logoScreen(GameObject* ui) {
     auto* screen = fullGroup(ui, "LogoAnimation");
     auto* logo = image(screen, "Logo", art("logo"), palette::white, centered({0, -70}, {560, 328}));
@@ -42,10 +44,20 @@ GameObject* consentPanel(GameObject* ui, PrivacyPolicyForum* forum) {
 
 } // namespace
 
+LoadingCard loadingCard() {
+    LoadingCard card;
+    card.background = splashGreen;
+    card.title = "TIMBER HAUL";
+    card.titleColor = palette::yellow;
+    card.caption = "Loading...";
+    card.captionColor = palette::white;
+    return card;
+}
+
 void buildSplashScene(Engine& engine) {
     // The ads manager comes first, so that its instance exists before anything here starts.
     createAdsManagerObject(engine);
-    flatCamera(engine, {0.06f, 0.16f, 0.08f, 1.0f});
+    flatCamera(engine, splashGreen);
     clickSource(engine);
 
     auto* bgSound = menuMusic(engine, "BGSound", false);

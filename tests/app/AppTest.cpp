@@ -250,7 +250,7 @@ TEST(App, StatsNameEveryFigure) {
     TempDir dir;
     const auto r = runGame({"--headless", "--max-frames", "30", "--data-dir", dir.path(), "--stats"});
     ASSERT_EQ(r.status, 0) << r.err;
-    for (const char* name : {"frames: 30", "first frame ms: ", "frame ms mean: ", "frame ms p50: ", "frame ms p95: ",
+    for (const char* name : {"frames: 30", "first swap ms: ", "first frame ms: ", "frame ms mean: ", "frame ms p50: ", "frame ms p95: ",
                              "frame ms p99: ", "update ms per frame: ", "physics ms per frame: ",
                              "render ms per frame: ", "gui ms per frame: ", "scene load SplashScene ms: ", "peak rss mb: "})
         EXPECT_NE(r.out.find(name), std::string::npos) << name;

@@ -11,6 +11,9 @@ public:
     // The drawable's size in pixels, at least 1 by 1.
     virtual void drawableSize(int& width, int& height) const = 0;
     virtual void swap() = 0;
+    // Shows a picture drawn before the first frame (the loading card): what opening leaves
+    // for after the first frame still waits for that frame.
+    virtual void swapEarly() { swap(); }
 };
 
 } // namespace platform

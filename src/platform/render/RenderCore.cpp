@@ -31,13 +31,15 @@ bool RenderCore::open(const DisplayOptions& o, std::string& error) {
     textures_ = std::make_unique<TextureCache>();
     scene_ = std::make_unique<SceneRenderer>();
     ui_ = std::make_unique<UiRenderer>();
-    if (!scene_->init(error)) {
-        error = "cannot build the 3D shaders: " + error;
-        return false;
-    }
     std::string fontError;
     if (!ui_->init(fontError)) {
         error = "cannot start the 2D renderer";
+        return false;
+    }
+    // The card goes up before the 3D shaders build and the first scene loads.
+    if (o.card) showCard(*o.card);
+    if (!scene_->init(error)) {
+        error = "cannot build the 3D shaders: " + error;
         return false;
     }
     if (!fontError.empty()) {
@@ -47,6 +49,24 @@ bool RenderCore::open(const DisplayOptions& o, std::string& error) {
     Debug::log(std::string("Renderer: ") + version + " on " +
                reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + (o.offscreen ? " (offscreen)" : ""));
     return true;
+}
+
+void RenderCore::showCard(const LoadingCard& card) {
+    int w = 0, h = 0;
+    drawable(w, h);
+    const float k = float(h) / 720.0f;
+    DrawList list;
+    list.rect({0, 0}, {float(w), float(h)}, card.background);
+    const glm::vec2 line(float(w), 130.0f * k);
+    list.text({0, float(h) * 0.5f - line.y * 0.75f}, line, card.title, card.titlePx * k, card.titleColor);
+    list.text({0, float(h) - 190.0f * k}, {float(w), 40.0f * k}, card.caption, card.captionPx * k, card.captionColor);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, w, h);
+    glClearColor(card.background.r, card.background.g, card.background.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    ui_->drawOnce(w, h, list, *textures_);
+    surface_->swapEarly();
+    cardShown_ = Clock::now();
 }
 
 RenderCore::~RenderCore() {

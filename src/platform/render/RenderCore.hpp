@@ -38,6 +38,7 @@ public:
     void requestScreenshot() { f12Pending_ = true; }
 
     const RenderCounters& lastCounters() const { return last_; }
+    std::optional<std::chrono::steady_clock::time_point> cardShown() const { return cardShown_; }
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -45,6 +46,7 @@ private:
     bool open(const DisplayOptions& options, std::string& error);
     void drawable(int& w, int& h) const { surface_->drawableSize(w, h); }
     void updateStats(Engine& engine);
+    void showCard(const LoadingCard& card);
 
     DisplayOptions options_;
     std::unique_ptr<GlSurface> surface_;
@@ -58,6 +60,7 @@ private:
     std::vector<const DrawList*> layers_;
     FrameStats stats_;
     std::optional<Clock::time_point> lastPresent_;
+    std::optional<Clock::time_point> cardShown_;
     bool showStats_ = false;
     bool f12Pending_ = false;
     bool sceneDrawn_ = false;

@@ -94,6 +94,7 @@ void UiRenderer::rebuildFonts() {
     // atlas without end.
     for (auto it = lastUsed_.begin(); it != lastUsed_.end();)
         it = frame_ - it->second > 300 ? lastUsed_.erase(it) : std::next(it);
+    const ImWchar* ranges = io.Fonts->GetGlyphRangesDefault();
     auto add = [&](std::vector<char>& data, float px) -> ImFont* {
         if (data.empty()) {
             ImFontConfig cfg;
@@ -105,15 +106,16 @@ void UiRenderer::rebuildFonts() {
         cfg.OversampleH = px < 32 ? 2 : 1;
         cfg.OversampleV = 1;
         cfg.PixelSnapH = true;
-        return io.Fonts->AddFontFromMemoryTTF(data.data(), int(data.size()), px, &cfg,
-                                              io.Fonts->GetGlyphRangesDefault());
+        return io.Fonts->AddFontFromMemoryTTF(data.data(), int(data.size()), px, &cfg, ranges);
     };
     // The first font added is ImGui's default; keep the overlay's size first.
     const float overlay = bucket(16.0f);
     fonts_[overlay] = add(regular_, overlay);
+    boldFont_ = bold_.empty() ? fonts_[overlay] : add(bold_, overlay);
+    const std::vector<ImWchar> only(onlyGlyphs_.begin(), onlyGlyphs_.end()); // read by Build() below
+    if (!only.empty()) ranges = only.data();
     for (const auto& [px, frame] : lastUsed_)
         if (!fonts_.count(px)) fonts_[px] = add(regular_, px);
-    boldFont_ = bold_.empty() ? fonts_[overlay] : add(bold_, overlay);
     io.Fonts->Build();
     ImGui_ImplOpenGL3_DestroyFontsTexture();
     ImGui_ImplOpenGL3_CreateFontsTexture();
@@ -136,7 +138,8 @@ void UiRenderer::begin(int width, int height, float dt, const std::vector<const 
                 lastUsed_[px] = frame_;
                 missing = missing || !fonts_.count(px);
             }
-    if (missing) rebuildFonts();
+    if (missing || rebuildNext_) rebuildFonts();
+    rebuildNext_ = false;
     ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = ImVec2(float(std::max(width, 1)), float(std::max(height, 1)));
     io.DisplayFramebufferScale = ImVec2(1, 1);
@@ -144,6 +147,26 @@ void UiRenderer::begin(int width, int height, float dt, const std::vector<const 
     ImGui_ImplOpenGL3_NewFrame();
     ImGui::NewFrame();
     list_ = ImGui::GetBackgroundDrawList();
+}
+
+void UiRenderer::drawOnce(int width, int height, const DrawList& list, TextureCache& textures) {
+    ImFontGlyphRangesBuilder glyphs;
+    for (const DrawCmd& c : list.cmds)
+        if (c.kind == DrawKind::Text) glyphs.AddText(c.text.c_str());
+    ImVector<ImWchar> ranges;
+    glyphs.BuildRanges(&ranges);
+    onlyGlyphs_.assign(ranges.begin(), ranges.end());
+    const auto kept = lastUsed_;
+    lastUsed_.clear(); // only the card's own sizes
+    rebuildNext_ = true;
+    begin(width, height, 0.0f, {&list});
+    drawLayer(list, textures);
+    int drawCalls = 0;
+    long triangles = 0;
+    end(drawCalls, triangles);
+    lastUsed_ = kept;
+    rebuildNext_ = true; // the atlas holds the card's glyphs only
+    onlyGlyphs_.clear();
 }
 
 void UiRenderer::drawLayer(const DrawList& list, TextureCache& textures) {

@@ -36,6 +36,9 @@ public:
     void drawStats(const FrameStats& stats);
     // Renders what was drawn since begin(), adding its draw calls and triangles.
     void end(int& drawCalls, long& triangles);
+    // One picture of this list alone, for a card shown once while the game starts: only the
+    // glyphs its texts use are baked, and the next begin() bakes the fonts as usual.
+    void drawOnce(int width, int height, const DrawList& list, TextureCache& textures);
 
     static std::string fontPath(bool bold); // where DejaVu Sans is looked for
 
@@ -53,6 +56,8 @@ private:
     std::uint64_t frame_ = 0;
     ImFont* boldFont_ = nullptr;
     bool backendReady_ = false;
+    std::vector<std::uint32_t> onlyGlyphs_; // glyph ranges (first, last, ..., 0) for drawOnce; empty: all
+    bool rebuildNext_ = false;
 };
 
 } // namespace platform

@@ -48,6 +48,7 @@ public:
         return core_->screenshot(Engine::current(), path, error);
     }
     std::optional<RenderCounters> counters() const override { return core_->lastCounters(); }
+    std::optional<std::chrono::steady_clock::time_point> cardShown() const override { return core_->cardShown(); }
     bool suspended() const override { return input_.suspended(); }
     void resize(int width, int height) override { window_.resize(width, height); }
     // Queued as the window system would send it; the next pump delivers it.

@@ -88,6 +88,8 @@ void SdlWindow::swap() {
     shown_ = true;
 }
 
+void SdlWindow::swapEarly() { SDL_GL_SwapWindow(window_); }
+
 void SdlWindow::finishOpening() {
     if (!shown_ || !fullscreenAfterFirstFrame_) return;
     fullscreenAfterFirstFrame_ = false;

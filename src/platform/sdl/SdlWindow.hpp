@@ -23,6 +23,7 @@ public:
     void makeCurrent() override;
     void drawableSize(int& width, int& height) const override;
     void swap() override;
+    void swapEarly() override;
 
     // The window's size in screen coordinates (mouse events use these).
     void windowSize(int& width, int& height) const;

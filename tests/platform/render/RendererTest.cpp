@@ -20,9 +20,11 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <unistd.h>
 
 using namespace platform;
@@ -67,6 +69,7 @@ protected:
         o.width = width;
         o.height = height;
         o.vsync = false;
+        o.card = card;
         dataDir = std::filesystem::temp_directory_path() / ("th_render_data_" + std::to_string(::getpid()));
         std::filesystem::create_directories(dataDir);
         o.dataDir = dataDir.string();
@@ -115,9 +118,33 @@ protected:
         return {(ndc.x * 0.5f + 0.5f) * float(width), (0.5f - ndc.y * 0.5f) * float(height)};
     }
 
+    // Yellow pixels (text drawn in yellow) inside a rectangle.
+    static int yellowIn(const Picture& pic, const Rect& r) {
+        int n = 0;
+        for (int y = int(r.y); y < int(r.y + r.height); ++y)
+            for (int x = int(r.x); x < int(r.x + r.width); ++x) {
+                const glm::vec3 c = pic.at(x, y);
+                if (c.r > 0.9f && c.g > 0.9f && c.b < 0.3f) ++n;
+            }
+        return n;
+    }
+
     testing_support::TestWorld world;
     std::unique_ptr<Display> display;
     std::filesystem::path file, dataDir;
+    std::optional<LoadingCard> card; // set before SetUp: the window opens with it
+};
+
+class LoadingCardTest : public RendererTest {
+protected:
+    LoadingCardTest() {
+        LoadingCard c;
+        c.background = {0.06f, 0.16f, 0.08f, 1.0f};
+        c.title = "TIMBER HAUL";
+        c.caption = "Loading...";
+        c.captionPx = 30.0f * 720.0f / float(height); // 30 pixels high here, as the label below
+        card = c;
+    }
 };
 
 } // namespace
@@ -283,12 +310,8 @@ TEST_F(RendererTest, TextAndBusySpinnerDrawAboveTheScene) {
     text->color = {1, 1, 0, 1};
     const Picture pic = shoot();
     const Rect r = label->getComponent<RectTransform>()->pixelRect();
-    int yellow = 0;
-    for (int y = int(r.y); y < int(r.y + r.height); ++y)
-        for (int x = int(r.x); x < int(r.x + r.width); ++x) {
-            const glm::vec3 c = pic.at(x, y);
-            if (c.r > 0.9f && c.g > 0.9f && c.b < 0.3f) ++yellow;
-        }
+    const int yellow = yellowIn(pic, r);
+    EXPECT_FALSE(display->cardShown()) << "no card asked for";
     EXPECT_GT(yellow, 150) << "glyphs drawn";
     EXPECT_LT(yellow, int(r.width * r.height) / 2) << "glyphs, not a filled box";
 
@@ -305,6 +328,22 @@ TEST_F(RendererTest, TextAndBusySpinnerDrawAboveTheScene) {
         lighter += brightness(busy.at(p)) > brightness(pic.at(p)) + 0.02f;
     }
     EXPECT_GE(lighter, 8);
+}
+
+// The card goes up while the window opens and bakes only its own glyphs; the game's first
+// frame still has every letter it asks for.
+TEST_F(LoadingCardTest, ShownWhenTheWindowOpensAndLaterTextHasEveryGlyph) {
+    ASSERT_TRUE(display->cardShown());
+    EXPECT_LE(*display->cardShown(), std::chrono::steady_clock::now());
+    GameObject* canvas = world.make("Canvas");
+    canvas->addComponent<Canvas>()->referenceResolution = {float(width), float(height)};
+    GameObject* label = world.make("Label", canvas);
+    label->addComponent<RectTransform>()->at({0, 0}, {300, 40}, {0.5f, 0.5f});
+    auto* text = label->addComponent<Text>();
+    text->text = "WOOD"; // no letter of it is on the card
+    text->fontSize = 30;
+    text->color = {1, 1, 0, 1};
+    EXPECT_GT(yellowIn(shoot(), label->getComponent<RectTransform>()->pixelRect()), 150);
 }
 
 TEST_F(RendererTest, EveryPropFacesOutwardsAndIsDrawn) {
