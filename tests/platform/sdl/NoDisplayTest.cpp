@@ -66,7 +66,7 @@ public:
             ::close(fds[0]);
             if (!std::freopen("/dev/null", "w", stdout) || !std::freopen("/dev/null", "w", stderr)) _exit(127);
             const std::string fd = std::to_string(fds[1]);
-            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", "800x600x24",
+            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-noreset", "-screen", "0", "800x600x24",
                      static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -89,15 +89,37 @@ private:
     std::string display_;
 };
 
-TEST(NoDisplay, WindowedRunOnADisplayPrintsNothing) {
-    XServer x;
-    if (x.display().empty()) GTEST_SKIP() << "Xvfb did not start";
-    TempDir dir;
-    auto r = windowedRun(dir, {"DISPLAY=" + x.display()}, {"--max-frames", "30"});
-    if (r.err == noDisplayLine) { // once, under a full machine, the new server turned its first client away
+// The game on an X server of its own. On a machine full of test runs a new server now and then
+// turns its first client away or drops it ("no display found", "X connection to :N broken",
+// "XIO: fatal IO error"): that run is repeated on a fresh server, up to three times. Empty
+// `skipped` means Xvfb ran.
+struct DisplayRun {
+    RunResult result;
+    std::string skipped;
+};
+
+DisplayRun runOnItsOwnDisplay(const TempDir& dir, const std::vector<std::string>& args) {
+    DisplayRun run;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        XServer x;
+        if (x.display().empty()) {
+            run.skipped = "Xvfb did not start";
+            return run;
+        }
+        run.result = windowedRun(dir, {"DISPLAY=" + x.display()}, args);
+        const std::string& err = run.result.err;
+        const bool serverLost = err == noDisplayLine || err.rfind("X connection to ", 0) == 0 || err.rfind("XIO: ", 0) == 0;
+        if (!serverLost) break;
         ::sleep(1);
-        r = windowedRun(dir, {"DISPLAY=" + x.display()}, {"--max-frames", "30"});
     }
+    return run;
+}
+
+TEST(NoDisplay, WindowedRunOnADisplayPrintsNothing) {
+    TempDir dir;
+    const auto run = runOnItsOwnDisplay(dir, {"--max-frames", "30"});
+    if (!run.skipped.empty()) GTEST_SKIP() << run.skipped;
+    const RunResult& r = run.result;
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "") << "nothing from SDL, Mesa or ALSA, whether or not there is a sound card";
     EXPECT_EQ(r.out, "");
@@ -106,17 +128,12 @@ TEST(NoDisplay, WindowedRunOnADisplayPrintsNothing) {
 // --fullscreen fills the desktop from the first frame shown (the window manager is asked for
 // fullscreen after it) to the last.
 TEST(NoDisplay, AFullscreenStartFillsTheDesktopFromItsFirstFrame) {
-    XServer x;
-    if (x.display().empty()) GTEST_SKIP() << "Xvfb did not start";
     TempDir dir;
     const std::string script = dir.write("shots.txt", "screenshot " + dir.file("first.png") + "\nframes 5\nscreenshot " +
                                                           dir.file("later.png") + "\n");
-    auto r = windowedRun(dir, {"DISPLAY=" + x.display()}, {"--fullscreen", "--size", "320x200", "--script", script});
-    if (r.err == noDisplayLine) {
-        ::sleep(1);
-        r = windowedRun(dir, {"DISPLAY=" + x.display()}, {"--fullscreen", "--size", "320x200", "--script", script});
-    }
-    ASSERT_EQ(r.status, 0) << r.err;
+    const auto run = runOnItsOwnDisplay(dir, {"--fullscreen", "--size", "320x200", "--script", script});
+    if (!run.skipped.empty()) GTEST_SKIP() << run.skipped;
+    ASSERT_EQ(run.result.status, 0) << run.result.err;
     for (const char* shot : {"first.png", "later.png"}) {
         const Picture p = Picture::load(dir.file(shot));
         EXPECT_EQ(p.width, 800) << shot;
