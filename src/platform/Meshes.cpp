@@ -317,7 +317,20 @@ namespace {
 Mesh roadStretch(const std::vector<RoadSample>& s, const RoadStyle& st, float d0, float d1) {
     MeshBuilder b;
     const float half = st.width * 0.5f, step = std::max(st.spacing, 0.1f);
-    strip(b, s, d0, d1, -half, half, 0, 0, 0, step, st.asphaltColor);
+    // The asphalt across: worn edge, lane, centre band, lane, worn edge (bands of no width left out).
+    const float edge = std::clamp(st.wornEdge, 0.0f, half * 0.5f), centre = std::clamp(st.centreBand * 0.5f, 0.0f, half - edge);
+    auto band = [&](float from, float to, glm::vec4 col) {
+        if (to > from + 1e-4f) strip(b, s, d0, d1, from, to, 0, 0, 0, step, col);
+    };
+    band(-half, -half + edge, st.wornColor);
+    if (centre > 0) {
+        band(-half + edge, -centre, st.asphaltColor);
+        band(-centre, centre, st.centreColor);
+        band(centre, half - edge, st.asphaltColor);
+    } else {
+        band(-half + edge, half - edge, st.asphaltColor);
+    }
+    band(half - edge, half, st.wornColor);
     if (st.vergeWidth > 0) {
         strip(b, s, d0, d1, -half - st.vergeWidth, -half, 0, st.vergeDrop, 0, step, st.vergeColor);
         strip(b, s, d0, d1, half, half + st.vergeWidth, 0, 0, st.vergeDrop, step, st.vergeColor);

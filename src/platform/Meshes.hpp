@@ -105,10 +105,13 @@ struct RoadStyle {
     float gapLength = 4.0f;
     bool dashes = true;        // the dashed centre line (a far stand-in can leave it out)
     float edgeLineInset = 0.3f; // solid edge lines this far inside the asphalt edge; < 0 = none
+    float wornEdge = 0.0f;     // metres of worn asphalt (wornColor) along each edge; 0 = none
+    float centreBand = 0.0f;   // metres down the middle in centreColor, between the wheel paths; 0 = none
     float spacing = 2.0f;      // metres between cross sections
     glm::vec4 asphaltColor = colors::asphalt;
     glm::vec4 paintColor = colors::paint;
     glm::vec4 vergeColor = colors::gravel;
+    glm::vec4 wornColor = colors::asphalt, centreColor = colors::asphalt;
 };
 // The road ribbon (asphalt, verges, paint slightly above) through the spline's samples.
 Mesh road(const std::vector<RoadSample>& samples, const RoadStyle& style = {});

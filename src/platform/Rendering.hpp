@@ -50,7 +50,19 @@ struct Material {
     // from straight above); the renderer adds the sky's reflection, the sun's glint and
     // ripples. Drawn after everything opaque, without shadows or texture.
     bool water = false;
+    // A detail texture laid over the ground in world x and z (no texture coordinates): close
+    // to the camera each face's colour is multiplied by twice the channel its vertex alpha
+    // names (see groundKind), fading to the plain colour farther off (worked out per vertex:
+    // for ground cut in cells of a few metres). With a detail texture the vertex alpha says
+    // which ground it is, not how see-through.
+    TextureId detail = 0;
 };
+
+// Vertex alphas of a material with a detail texture: the channel that shows on the face.
+// Values in between blend the two kinds beside them (0.7: worn asphalt half gravel).
+namespace groundKind {
+inline constexpr float grass = 0.2f, dirt = 0.4f, gravel = 0.6f, asphalt = 0.8f, plain = 1.0f;
+} // namespace groundKind
 using MaterialRef = std::shared_ptr<Material>;
 
 class TerrainRenderer;
@@ -113,6 +125,12 @@ struct RenderSettings {
     float fogStart = 150.0f, fogEnd = 900.0f; // metres from the camera
     bool shadows = true;
     float shadowDistance = 120.0f; // metres covered by the sun's shadow map around the camera
+    // 0: crisp shadows of a clear sun; 1: the diffuse light under a cloud deck, shadows
+    // fainter and their edges blurred.
+    float shadowSoftness = 0.0f;
+    // Metres from the camera where a ground detail texture (Material::detail) starts to
+    // fade, and where it is gone and the ground is drawn without it.
+    float detailFadeStart = 30.0f, detailFadeEnd = 75.0f;
     static RenderSettings& current(); // the current engine's; a new engine starts from the defaults above
 };
 

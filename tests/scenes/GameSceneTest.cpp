@@ -7,6 +7,8 @@
 #include "platform/Meshes.hpp"
 #include "platform/Navigation.hpp"
 #include "platform/Physics.hpp"
+#include "platform/TerrainRenderer.hpp"
+#include "platform/Textures.hpp"
 #include "platform/VehiclePhysics.hpp"
 #include "platform/vehicle/ControlIcons.hpp"
 #include "support/TestWorld.hpp"
@@ -211,3 +213,52 @@ TEST(GameScene, FarmTracksLieOnTheLandAndLeaveTheRoadClear) {
 
 } // namespace testing_support
 
+
+namespace testing_support {
+
+// The weather reaches the renderer: shadows soft under the overcast and the rain, crisp in
+// clear sun. The land and the road wear the ground's detail texture, and the land's vertex
+// alpha names the kind of ground: grass in the open, stonier on the verge by the asphalt.
+TEST(GameScene, TheLooksShadowsReachTheRendererAndTheGroundWearsItsDetail) {
+    for (int level : {1, 5, 7, 8}) {
+        GameScene s(level, "Truck1");
+        const auto* scenery = game::LevelScenery::active();
+        ASSERT_TRUE(scenery);
+        const std::string& look = scenery->look().name;
+        const float softness = RenderSettings::current().shadowSoftness;
+        EXPECT_FLOAT_EQ(softness, scenery->look().shadowSoftness) << look;
+        if (look == "overcast" || look == "rain") EXPECT_GE(softness, 0.5f) << look;
+        else EXPECT_LT(softness, 0.2f) << look;
+
+        GameObject* ground = GameObject::findWithTag("ground");
+        ASSERT_TRUE(ground);
+        const auto* land = ground->getComponent<TerrainRenderer>();
+        ASSERT_TRUE(land && land->material());
+        const TextureId detail = land->material()->detail;
+        const TextureData* pixels = Textures::get(detail);
+        ASSERT_TRUE(pixels) << look;
+        EXPECT_EQ(pixels->rgba.size(), std::size_t(pixels->width * pixels->height * 4));
+        int roads = 0;
+        for (auto& o : s.w.engine.objects())
+            if (o->name == "RoadSurface") {
+                ++roads;
+                EXPECT_EQ(o->getComponent<MeshRenderer>()->material()->detail, detail) << look;
+            }
+        EXPECT_GT(roads, 0);
+
+        // Beside the road, a metre past the verge, and 40 m out in the open.
+        const game::RoadPoint p = scenery->road()->at(scenery->road()->length() * 0.5f);
+        const float edge = scenery->data().road.width * 0.5f + meshes::RoadStyle{}.vergeWidth;
+        auto kindAt = [&](float off) {
+            glm::vec3 q = p.position + p.right * off;
+            q.y = scenery->ground()->heightAt(q.x, q.z);
+            return land->coloring(q, {0, 1, 0}).a;
+        };
+        EXPECT_GE(kindAt(edge + 1), groundKind::dirt) << look;
+        EXPECT_LT(kindAt(edge + 1), groundKind::asphalt) << look;
+        EXPECT_GE(kindAt(40), groundKind::grass - 1e-4f) << look;
+        EXPECT_LE(kindAt(40), groundKind::dirt + 1e-4f) << look;
+    }
+}
+
+} // namespace testing_support

@@ -16,7 +16,8 @@ namespace {
 // Light is worked out per vertex and taken flat from each face's last vertex: the meshes
 // are flat-shaded, so a face's light is the same all over it, and faces can share their other
 // corners. Fog follows the distance smoothly. The fragment stage is one shadow lookup
-// (cheap on software rasterisers).
+// (cheap on software rasterisers), four where the light is diffuse, and on the ground near
+// the camera two lookups of its detail texture.
 const char* litVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -37,6 +38,8 @@ uniform vec2 uFog;
 uniform float uUnlit;
 uniform float uShininess;
 uniform float uShadowOffset; // metres along the normal where the shadow map is looked up
+uniform float uKindAlpha;    // 1: the vertex alpha names a ground kind (a detail material)
+uniform vec2 uDetailFade;    // metres from the camera where the ground's detail fades out
 flat out vec4 vBase;  // ambient light; alpha
 flat out vec3 vSun;   // what the sun adds where it is not shadowed
 out float vFog;
@@ -47,6 +50,11 @@ flat out float vShadowWeight; // how far the shadow lookup counts: not at all wh
 #endif
 #ifdef TEXTURED
 out vec2 vUv;
+#endif
+#ifdef DETAIL
+out vec2 vGround;     // world x and z
+flat out vec4 vKind;  // the weight of each of the detail texture's channels
+out float vDetail;    // how much the detail shows: 1 near, 0 past the fade
 #endif
 void main() {
     mat4 m = mat4(aM0, aM1, aM2, aM3);
@@ -63,11 +71,16 @@ void main() {
         vec3 h = normalize(uSunDir + toEye / max(dist, 1e-4));
         specular = pow(max(dot(n, h), 0.0), uShininess) * 0.35;
     }
-    vBase = vec4(albedo.rgb * mix(uAmbient, vec3(1.0), uUnlit), albedo.a);
+    vBase = vec4(albedo.rgb * mix(uAmbient, vec3(1.0), uUnlit), mix(albedo.a, uColor.a, uKindAlpha));
     vSun = (albedo.rgb * ndl + vec3(specular)) * uSunColor * (1.0 - uUnlit);
     vFog = clamp((dist - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
 #ifdef TEXTURED
     vUv = aUv;
+#endif
+#ifdef DETAIL
+    vGround = world.xz;
+    vKind = clamp(1.0 - abs(aColor.a * 5.0 - vec4(1.0, 2.0, 3.0, 4.0)), 0.0, 1.0);
+    vDetail = 1.0 - smoothstep(uDetailFade.x, uDetailFade.y, dist);
 #endif
 #ifdef SHADOWED
     // Looked up off the surface by one shadow texel, and up to three and a half where the
@@ -86,17 +99,29 @@ void main() {
 // The shadow map keeps a one-texel border that nothing is drawn into, so lookups outside
 // the sun's square clamp to "lit" without a test. What lies wholly outside that square is
 // drawn without the lookup (SHADOWED not defined): most of the ground in view.
+// Where the light is diffuse (uShadowSoft.x > 0) the map is looked up four times around the
+// point, which blurs the shadow's edge, and a shadow takes away only part of the sun.
+// The ground's detail is its texture at two scales, the broader one turned, so the tiles do
+// not line up into a pattern; each channel averages one half, so twice it keeps the colour.
 const char* litFragment = R"(
 uniform vec3 uFogColor;
 #ifdef TEXTURED
 uniform sampler2D uTexture;
 in vec2 vUv;
 #endif
+#ifdef DETAIL
+uniform sampler2D uDetail;
+uniform vec2 uDetailScale; // repeats per metre: the fine grain, the broad one
+in vec2 vGround;
+flat in vec4 vKind;
+in float vDetail;
+#endif
 flat in vec4 vBase;
 flat in vec3 vSun;
 in float vFog;
 #ifdef SHADOWED
 uniform sampler2DShadow uShadowMap;
+uniform vec2 uShadowSoft; // spread of the lookups in map units (0: one lookup); share of the sun a shadow takes
 in vec3 vShadow;
 flat in vec3 vShadowLift;
 flat in float vShadowWeight;
@@ -106,9 +131,21 @@ void main() {
 #ifdef SHADOWED
     vec3 at = vShadow + vShadowLift;
     at.z = min(at.z, 1.0);
-    vec3 c = vBase.rgb + vSun * mix(1.0, texture(uShadowMap, at), vShadowWeight);
+    float lit = texture(uShadowMap, at);
+    if (uShadowSoft.x > 0.0) {
+        vec2 o = vec2(uShadowSoft.x, uShadowSoft.x * 0.35);
+        lit = 0.25 * (texture(uShadowMap, at + vec3(o.x, o.y, 0.0)) + texture(uShadowMap, at + vec3(-o.y, o.x, 0.0)) +
+                      texture(uShadowMap, at - vec3(o.x, o.y, 0.0)) + texture(uShadowMap, at + vec3(o.y, -o.x, 0.0)));
+    }
+    vec3 c = vBase.rgb + vSun * mix(1.0, lit, vShadowWeight * uShadowSoft.y);
 #else
     vec3 c = vBase.rgb + vSun;
+#endif
+#ifdef DETAIL
+    vec4 grain = texture(uDetail, vGround * uDetailScale.x) * 0.65 +
+                 texture(uDetail, mat2(0.8, 0.6, -0.6, 0.8) * vGround * uDetailScale.y) * 0.35;
+    float d = dot(grain, vKind) + 0.5 * (1.0 - dot(vKind, vec4(1.0)));
+    c *= max(1.0 + (2.0 * d - 1.0) * 1.3 * vDetail, 0.0);
 #endif
 #ifdef TEXTURED
     vec4 t = texture(uTexture, vUv);
@@ -177,17 +214,23 @@ bool SceneRenderer::initLit(LitProgram& p, const std::string& defines, std::stri
     p.shadowMap = u("uShadowMap");
     p.texture = u("uTexture");
     p.shadowOffset = u("uShadowOffset");
+    p.shadowSoft = u("uShadowSoft");
+    p.kindAlpha = u("uKindAlpha");
+    p.detailFade = u("uDetailFade");
+    p.detailScale = u("uDetailScale");
     glUseProgram(id);
     if (p.shadowMap >= 0) glUniform1i(p.shadowMap, 1);
     if (p.texture >= 0) glUniform1i(p.texture, 0);
+    if (GLint detail = u("uDetail"); detail >= 0) glUniform1i(detail, 2);
     return true;
 }
 
 bool SceneRenderer::init(std::string& error) {
-    for (int textured = 0; textured < 2; ++textured)
+    for (int surface = 0; surface < 3; ++surface)
         for (int shadowed = 0; shadowed < 2; ++shadowed) {
-            const std::string defines = std::string(textured ? "#define TEXTURED 1\n" : "") + (shadowed ? "#define SHADOWED 1\n" : "");
-            if (!initLit(lit_[textured][shadowed], defines, error)) return false;
+            const char* kind[] = {"", "#define TEXTURED 1\n", "#define DETAIL 1\n"};
+            const std::string defines = std::string(kind[surface]) + (shadowed ? "#define SHADOWED 1\n" : "");
+            if (!initLit(lit_[surface][shadowed], defines, error)) return false;
         }
     shadowProgram_ = gl::buildProgram("", shadowVertex, shadowFragment, error);
     if (!shadowProgram_ || !sky_.init(error) || !water_.init(error)) return false;
@@ -293,17 +336,21 @@ bool SceneRenderer::addTerrain(const TerrainRenderer& r, const glm::mat4& world,
     if (!r.field || r.field->cols < 2 || r.field->rows < 2) return false;
     GpuTerrain& t = terrainFor(r);
     t.chooseDetail(r, world, eye);
+    const float detailReach = base.material && base.material->detail ? RenderSettings::current().detailFadeEnd : 0.0f;
     bool any = false;
     bool inSun = false; // the square reaches into the shadow map's square
+    bool near = false;  // within the ground detail's reach
     t.squares(world,
               [&](glm::vec3 c, glm::vec3 e) {
                   inSun = shadows && boxVisible(light, c, e);
+                  near = beforeFog(eye, c, e, detailReach);
                   return beforeFog(eye, c, e, fogEnd) && boxVisible(view, c, e);
               },
               [&](const DrawRange& d) {
                   Item item = base;
                   item.draw = &d;
                   item.receiveShadows = base.receiveShadows && inSun;
+                  item.detail = near;
                   viewItems_.push_back(item);
                   any = true;
               });
@@ -352,14 +399,16 @@ void SceneRenderer::collect(const Planes& view, const Planes& light, bool shadow
             m = m->farMesh.get();
         }
         bool any = false;
-        if (seen) addItems(shown, world, view, shadows ? &light : nullptr, eye, fogEnd, base, viewItems_, any);
-        if (casts) addItems(g, world, light, nullptr, eye, 1e30f, base, shadowItems_, any);
+        const float detailReach = mat && mat->detail ? RenderSettings::current().detailFadeEnd : 0.0f;
+        if (seen) addItems(shown, world, view, shadows ? &light : nullptr, eye, fogEnd, detailReach, base, viewItems_, any);
+        if (casts) addItems(g, world, light, nullptr, eye, 1e30f, 0.0f, base, shadowItems_, any);
         if (any) matrices_.push_back(world);
     }
 }
 
 void SceneRenderer::addItems(GpuMesh* mesh, const glm::mat4& world, const Planes& planes, const Planes* sun,
-                             glm::vec3 eye, float fogEnd, const Item& base, std::vector<Item>& out, bool& any) {
+                             glm::vec3 eye, float fogEnd, float detailReach, const Item& base, std::vector<Item>& out,
+                             bool& any) {
     Item item = base;
     const glm::mat3 m3(world);
     for (const GpuMesh::Piece& p : mesh->pieces) {
@@ -369,6 +418,7 @@ void SceneRenderer::addItems(GpuMesh* mesh, const glm::mat4& world, const Planes
         if (mesh->pieces.size() > 1 && (!beforeFog(eye, c, e, fogEnd) || !boxVisible(planes, c, e))) continue;
         item.draw = &p.draw;
         item.receiveShadows = base.receiveShadows && sun && boxVisible(*sun, c, e);
+        item.detail = beforeFog(eye, c, e, detailReach);
         out.push_back(item);
         any = true;
     }
@@ -386,9 +436,11 @@ void SceneRenderer::buildGroups(std::vector<Item>& items, std::vector<Group>& ou
     auto key = [forShadow](const Item& i) {
         const Material& m = *i.material;
         if (forShadow)
-            return std::make_tuple(0, TextureId(0), false, i.draw->radius, i.draw, 0.f, 0.f, 0.f, 0.f, false, 0.f);
-        return std::make_tuple(m.water ? 1 : m.color.a < 0.999f ? 2 : 0, m.texture, i.receiveShadows, i.draw->radius, i.draw, m.color.r,
-                               m.color.g, m.color.b, m.color.a, m.unlit, m.shininess);
+            return std::make_tuple(0, TextureId(0), false, false, i.draw->radius, i.draw, 0.f, 0.f, 0.f, 0.f, false, 0.f,
+                                   TextureId(0));
+        return std::make_tuple(m.water ? 1 : m.color.a < 0.999f ? 2 : 0, m.texture, i.detail, i.receiveShadows,
+                               i.draw->radius, i.draw, m.color.r, m.color.g, m.color.b, m.color.a, m.unlit, m.shininess,
+                               m.detail);
     };
     std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) { return key(a) < key(b); });
     out.clear();
@@ -396,7 +448,7 @@ void SceneRenderer::buildGroups(std::vector<Item>& items, std::vector<Group>& ou
         std::size_t j = i + 1;
         while (j < items.size() && key(items[j]) == key(items[i])) ++j;
         Group g{items[i].draw, items[i].material, std::uint32_t(instances_.size()), std::uint32_t(j - i),
-                items[i].receiveShadows};
+                items[i].receiveShadows, items[i].detail};
         for (std::size_t k = i; k < j; ++k) instances_.push_back(matrices_[items[k].matrix]);
         out.push_back(g);
         i = j;
@@ -449,18 +501,26 @@ void SceneRenderer::shadowPass(const glm::mat4& lightViewProj, RenderCounters& c
 void SceneRenderer::mainPass(const glm::mat4& viewProj, const glm::mat4& shadowMatrix, glm::vec3 cameraPos,
                              TextureCache& textures, RenderCounters& counters) {
     const RenderSettings& rs = RenderSettings::current();
-    for (LitProgram* p : {&lit_[0][0], &lit_[0][1], &lit_[1][0], &lit_[1][1]}) {
-        glUseProgram(p->program.get());
-        glUniformMatrix4fv(p->viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-        glUniformMatrix4fv(p->shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowMatrix));
-        setVec3(p->sunDir, -glm::normalize(rs.sunDirection));
-        setVec3(p->sunColor, rs.sunColor);
-        setVec3(p->ambient, rs.ambientColor);
-        setVec3(p->cameraPos, cameraPos);
-        glUniform2f(p->fog, rs.fogStart, rs.fogEnd);
-        setVec3(p->fogColor, rs.fogColor);
-        glUniform1f(p->shadowOffset, shadowTexelMetres_);
-    }
+    // A cloud deck's light: shadows blurred over up to three map texels and a shadow taking
+    // away half the sun at most.
+    const float softness = std::clamp(rs.shadowSoftness, 0.0f, 1.0f);
+    const float spread = softness * 3.0f / float(builtShadowSize_);
+    for (auto& programs : lit_)
+        for (LitProgram& p : programs) {
+            glUseProgram(p.program.get());
+            glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+            glUniformMatrix4fv(p.shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowMatrix));
+            setVec3(p.sunDir, -glm::normalize(rs.sunDirection));
+            setVec3(p.sunColor, rs.sunColor);
+            setVec3(p.ambient, rs.ambientColor);
+            setVec3(p.cameraPos, cameraPos);
+            glUniform2f(p.fog, rs.fogStart, rs.fogEnd);
+            setVec3(p.fogColor, rs.fogColor);
+            glUniform1f(p.shadowOffset, shadowTexelMetres_);
+            glUniform2f(p.shadowSoft, spread, 1.0f - 0.5f * softness);
+            glUniform2f(p.detailFade, rs.detailFadeStart, std::max(rs.detailFadeEnd, rs.detailFadeStart + 1.0f));
+            glUniform2f(p.detailScale, 1.0f / 3.0f, 1.0f / 11.3f);
+        }
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowMap_.get());
     glActiveTexture(GL_TEXTURE0);
@@ -468,6 +528,7 @@ void SceneRenderer::mainPass(const glm::mat4& viewProj, const glm::mat4& shadowM
     glCullFace(GL_BACK);
     glFrontFace(GL_CW); // the view mirrors z (objects face +z), so outward faces arrive clockwise
     const LitProgram* current = nullptr;
+    GLuint boundDetail = 0;
     bool blending = false;
     // Once two fifths of the view's draws are in, they are flushed: a software GL starts
     // rasterising them on its worker threads while the rest are set up (a tenth off level 8's
@@ -484,12 +545,19 @@ void SceneRenderer::mainPass(const glm::mat4& viewProj, const glm::mat4& shadowM
             continue;
         }
         const GLuint tex = mat.texture ? textures.get(mat.texture) : 0;
-        const LitProgram* want = &lit_[tex ? 1 : 0][g.receiveShadows ? 1 : 0];
+        const GLuint detail = g.detail && mat.detail ? textures.get(mat.detail, true) : 0;
+        const LitProgram* want = &lit_[detail ? 2 : tex ? 1 : 0][g.receiveShadows ? 1 : 0];
         if (want != current) {
             glUseProgram(want->program.get());
             current = want;
         }
         if (tex) glBindTexture(GL_TEXTURE_2D, tex);
+        if (detail && detail != boundDetail) {
+            glActiveTexture(GL_TEXTURE2);
+            glBindTexture(GL_TEXTURE_2D, detail);
+            glActiveTexture(GL_TEXTURE0);
+            boundDetail = detail;
+        }
         const bool clear = mat.color.a < 0.999f;
         if (clear != blending) {
             blending = clear;
@@ -505,6 +573,7 @@ void SceneRenderer::mainPass(const glm::mat4& viewProj, const glm::mat4& shadowM
         glUniform4f(want->color, mat.color.r, mat.color.g, mat.color.b, mat.color.a);
         glUniform1f(want->unlit, mat.unlit ? 1.0f : 0.0f);
         glUniform1f(want->shininess, mat.shininess);
+        glUniform1f(want->kindAlpha, mat.detail ? 1.0f : 0.0f);
         drawGroup(g, counters);
     }
     glDisable(GL_BLEND);

@@ -53,26 +53,27 @@ private:
         const Material* material;
         std::uint32_t matrix;       // index into matrices_
         bool castShadows, receiveShadows;
+        bool detail = false;        // near enough for the material's ground detail
     };
     struct Group {
         const DrawRange* draw;
         const Material* material;
         std::uint32_t first, count; // instances in the instance buffer
-        bool receiveShadows;
+        bool receiveShadows, detail;
     };
     struct LitProgram {
         gl::Program program;
         GLint viewProj, shadowMatrix, color, sunDir, sunColor, ambient, cameraPos, fog, fogColor, unlit,
-            shininess, shadowMap, texture, shadowOffset;
+            shininess, shadowMap, texture, shadowOffset, shadowSoft, kindAlpha, detailFade, detailScale;
     };
     using Planes = std::array<glm::vec4, 6>;
 
     GpuMesh* upload(const MeshRef& mesh);
     GpuTerrain& terrainFor(const TerrainRenderer& renderer);
     // The mesh's pieces in view; each receives shadows only where it reaches into the sun's
-    // square (`sun`, nullptr: nowhere).
+    // square (`sun`, nullptr: nowhere), and gets the ground detail within `detailReach`.
     void addItems(GpuMesh* mesh, const glm::mat4& world, const Planes& planes, const Planes* sun, glm::vec3 eye,
-                  float fogEnd, const Item& base, std::vector<Item>& out, bool& any);
+                  float fogEnd, float detailReach, const Item& base, std::vector<Item>& out, bool& any);
     bool addTerrain(const TerrainRenderer& r, const glm::mat4& world, const Planes& view, const Planes& light,
                     bool shadows, glm::vec3 eye, float fogEnd, const Item& base);
     void collect(const Planes& view, const Planes& light, bool shadows, glm::vec3 eye, float fogEnd);
@@ -89,7 +90,7 @@ private:
 
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
     std::unordered_map<const meshes::Heightfield*, GpuTerrain> terrains_;
-    LitProgram lit_[2][2]; // [textured][shadowed]
+    LitProgram lit_[3][2]; // [plain, textured, ground detail][shadowed]
     gl::Program shadowProgram_;
     GLint shadowViewProj_ = -1;
     Sky sky_;

@@ -23,15 +23,28 @@ std::vector<std::uint8_t> halve(const std::vector<std::uint8_t>& src, int w, int
     return out;
 }
 
+void wrap(bool repeat) {
+    const GLint mode = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, mode);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, mode);
+}
+
 } // namespace
 
-GLuint TextureCache::get(TextureId id) {
+GLuint TextureCache::get(TextureId id, bool repeat) {
     const TextureData* data = Textures::get(id);
     if (!data || data->width <= 0 || data->height <= 0 ||
         data->rgba.size() < std::size_t(data->width) * std::size_t(data->height) * 4)
         return 0;
     Entry& e = entries_[id];
-    if (e.texture && e.version == data->version) return e.texture.get();
+    if (e.texture && e.version == data->version) {
+        if (e.repeat != repeat) {
+            glBindTexture(GL_TEXTURE_2D, e.texture.get());
+            wrap(repeat);
+            e.repeat = repeat;
+        }
+        return e.texture.get();
+    }
     if (!e.texture) e.texture = gl::makeTexture();
     glBindTexture(GL_TEXTURE_2D, e.texture.get());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -48,8 +61,8 @@ GLuint TextureCache::get(TextureId id) {
     }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    wrap(repeat);
+    e.repeat = repeat;
     e.version = data->version;
     return e.texture.get();
 }

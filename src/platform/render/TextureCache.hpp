@@ -10,14 +10,16 @@ namespace platform {
 
 class TextureCache {
 public:
-    // The GL texture for a game texture, or 0 when the id names none.
-    GLuint get(TextureId id);
+    // The GL texture for a game texture, or 0 when the id names none; `repeat`: it tiles
+    // (laid over a surface), else it is clamped at its edges.
+    GLuint get(TextureId id, bool repeat = false);
     void clear() { entries_.clear(); }
 
 private:
     struct Entry {
         gl::Texture texture;
         std::uint32_t version = 0;
+        bool repeat = false;
     };
     std::unordered_map<TextureId, Entry> entries_;
 };

@@ -1,5 +1,7 @@
 #include "scenes/level/LevelGround.hpp"
 
+#include "scenes/content/GroundDetail.hpp"
+
 #include <algorithm>
 #include <future>
 #include <string>
@@ -323,6 +325,7 @@ std::shared_ptr<const LevelGround> groundOf(const LevelData& level) {
 }
 
 void prepareLevel(int number) {
+    content::prepareGroundDetail();
     LevelData level;
     std::string error;
     if (!loadLevel(number, level, error) || keptFor(level)) return;

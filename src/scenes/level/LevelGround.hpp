@@ -55,7 +55,8 @@ std::shared_ptr<const LevelGround> groundOf(const LevelData& level);
 // Starts building level `number`'s land on a worker thread, to be kept for groundOf (which
 // waits for it if it is not done yet): the level map calls it when a level is chosen, three
 // seconds before the gameplay scene needs it. Nothing happens for a level that is kept
-// already, or whose file does not load (the scene reports that).
+// already, or whose file does not load (the scene reports that). The ground's detail texture
+// is started on a worker too, if it is not painted yet.
 void prepareLevel(int number);
 
 } // namespace game

@@ -63,6 +63,7 @@ std::vector<LevelLook> makeLooks() {
     valley.skyHorizon = {0.74f, 0.86f, 0.94f};
     valley.fogColor = {0.70f, 0.80f, 0.88f};
     valley.cloudCover = 0.45f;
+    valley.shadowSoftness = 0.15f;
     valley.ridgeHeight = 0.08f;
     valley.ridgeColor = {0.44f, 0.54f, 0.68f};
     valley.grass = {0.26f, 0.54f, 0.26f};
@@ -104,6 +105,7 @@ std::vector<LevelLook> makeLooks() {
     grey.skyTop = {0.55f, 0.60f, 0.66f};
     grey.skyHorizon = {0.78f, 0.80f, 0.82f};
     grey.fogColor = {0.74f, 0.76f, 0.78f};
+    grey.shadowSoftness = 0.75f;
     grey.fogStart = 90;
     grey.fogEnd = 650;
     grey.cloudCover = 0.85f;
@@ -152,6 +154,7 @@ std::vector<LevelLook> makeLooks() {
     rain.skyTop = {0.36f, 0.40f, 0.44f};
     rain.skyHorizon = {0.56f, 0.60f, 0.62f};
     rain.fogColor = {0.50f, 0.54f, 0.56f};
+    rain.shadowSoftness = 1.0f;
     rain.fogStart = 30;
     rain.fogEnd = 360;
     rain.cloudCover = 1.0f;

@@ -24,6 +24,8 @@ struct LevelLook {
     glm::vec3 skyHorizon{0.78f, 0.86f, 0.95f};
     glm::vec3 fogColor{0.75f, 0.83f, 0.92f};
     float fogStart = 150, fogEnd = 900;
+    // 0: a clear sun's crisp shadows; 1: under a cloud deck, faint shadows with blurred edges.
+    float shadowSoftness = 0.0f;
     // The sky's clouds and horizon.
     glm::vec3 cloudColor{0.96f, 0.96f, 0.97f};
     float cloudCover = 0.3f;

@@ -13,6 +13,7 @@
 #include "platform/Log.hpp"
 #include "platform/MeshBuilder.hpp"
 #include "platform/Meshes.hpp"
+#include "scenes/content/GroundDetail.hpp"
 #include "scenes/content/Palette.hpp"
 #include "scenes/content/PropMeshes.hpp"
 #include "scenes/content/VehicleMeshes.hpp"
@@ -143,21 +144,46 @@ glm::vec3 shoreColor(const LevelGround& ground, const LevelLook& look, glm::vec3
 // The land's colour for a look: two grasses patching over each other at two scales, worn
 // dirt in the hollows of that pattern, dirt then rock as the slope steepens, a darker shoulder
 // and ditch along the road, and a flicker per two metres so no field reads as one flat colour.
+// The alpha is the kind of ground its detail texture shows (groundKind), following the colour:
+// grass, dirt where it is worn, steep or beside the road, stones on rock and by the verge.
 mesh::TerrainColoring groundColoring(std::shared_ptr<const LevelGround> ground, const LevelLook& look,
                                      float roadHalfWidth, std::uint32_t seed) {
     return [ground = std::move(ground), look, roadHalfWidth, seed](glm::vec3 p, glm::vec3 n) {
         const float big = groundNoise(p.x, p.z, 70, seed), small = groundNoise(p.x, p.z, 17, seed + 1);
         glm::vec3 c = glm::mix(look.grass, look.grassPatch, glm::smoothstep(0.35f, 0.75f, big * 0.7f + small * 0.3f));
-        c = glm::mix(c, look.dirt, glm::smoothstep(0.78f, 0.92f, small) * 0.6f);
-        if (n.y < 0.80f) c = glm::mix(look.rock, look.dirt, std::clamp((n.y - 0.6f) / 0.2f, 0.0f, 1.0f));
-        else if (n.y < 0.93f) c = glm::mix(look.dirt, c, (n.y - 0.80f) / 0.13f);
+        const float worn = glm::smoothstep(0.78f, 0.92f, small) * 0.6f;
+        c = glm::mix(c, look.dirt, worn);
+        float kind = glm::mix(groundKind::grass, groundKind::dirt, worn);
+        if (n.y < 0.80f) {
+            const float t = std::clamp((n.y - 0.6f) / 0.2f, 0.0f, 1.0f);
+            c = glm::mix(look.rock, look.dirt, t);
+            kind = glm::mix(groundKind::gravel, groundKind::dirt, t);
+        } else if (n.y < 0.93f) {
+            const float t = (n.y - 0.80f) / 0.13f;
+            c = glm::mix(look.dirt, c, t);
+            kind = glm::mix(groundKind::dirt, kind, t);
+        }
         const float d = ground->distanceToRoad(p.x, p.z) - roadHalfWidth;
-        if (d < 7.0f) c = glm::mix(c, look.dirt * 0.8f, (1.0f - glm::smoothstep(2.0f, 7.0f, d)) * 0.55f);
+        if (d < 7.0f) {
+            const float shoulder = 1.0f - glm::smoothstep(2.0f, 7.0f, d);
+            c = glm::mix(c, look.dirt * 0.8f, shoulder * 0.55f);
+            kind = glm::mix(kind, 0.5f * (groundKind::dirt + groundKind::gravel), shoulder * 0.8f);
+        }
         c = shoreColor(*ground, look, p, c);
+        if (const float water = ground->waterLevelAt(p.x, p.z); water > LevelGround::noWater) // wet sand and mud
+            kind = glm::mix(groundKind::dirt, kind, glm::smoothstep(0.5f, 1.4f, p.y - water));
         const float flicker = 0.92f + 0.16f * mesh::hash01(std::uint32_t(std::int32_t(std::floor(p.x * 0.5f))),
                                                           std::uint32_t(std::int32_t(std::floor(p.z * 0.5f))), 7u);
-        return glm::vec4(glm::min(c * flicker, glm::vec3(1)), 1);
+        return glm::vec4(glm::min(c * flicker, glm::vec3(1)), kind);
     };
+}
+
+// The land's and the road's material: vertex colours with the ground's detail texture.
+MaterialRef groundMaterial() {
+    auto mat = std::make_shared<Material>();
+    mat->name = "ground";
+    mat->detail = content::groundDetailTexture();
+    return mat;
 }
 
 // A tree recoloured for a look: its greens times leaves / `leafFrom`, its browns times
@@ -249,6 +275,7 @@ void LevelScenery::applyLook() {
     rs.fogColor = look_.fogColor;
     rs.fogStart = look_.fogStart;
     rs.fogEnd = look_.fogEnd;
+    rs.shadowSoftness = look_.shadowSoftness;
     rs.cloudColor = look_.cloudColor;
     rs.cloudCover = look_.cloudCover;
     rs.ridgeColor = look_.ridgeColor;
@@ -269,23 +296,34 @@ void LevelScenery::buildGroundAndRoad() {
     auto* land = g->addComponent<TerrainRenderer>();
     land->field = std::shared_ptr<const mesh::Heightfield>(ground_, &ground_->field);
     land->coloring = groundColoring(ground_, look_, data_.road.width * 0.5f, data_.terrain.seed);
-    land->setMaterial(vertexColored());
+    const MaterialRef ground = groundMaterial();
+    land->setMaterial(ground);
     land->castShadows = false;
 
+    // The asphalt's grain shows through its paint a little; its edges are worn half to gravel
+    // and lighter, and the middle between the wheel paths darker, where oil drips.
     mesh::RoadStyle style;
     style.width = data_.road.width;
+    style.asphaltColor.a = groundKind::asphalt;
+    style.paintColor.a = 0.5f * (groundKind::asphalt + groundKind::plain);
+    style.vergeColor.a = groundKind::gravel;
+    style.wornEdge = 0.5f;
+    style.wornColor = glm::vec4(glm::vec3(style.asphaltColor) * 1.25f, 0.5f * (groundKind::gravel + groundKind::asphalt));
+    style.centreBand = 1.2f;
+    style.centreColor = glm::vec4(glm::vec3(style.asphaltColor) * 0.85f, groundKind::asphalt);
     // Stretches of road, each with a stand-in for afar: sections four times as long and no
     // centre dashes (thinner than a pixel there).
     mesh::RoadStyle far = style;
     far.spacing = style.spacing * 4;
     far.dashes = false;
+    far.wornEdge = far.centreBand = 0;
     std::vector<Mesh> near = mesh::roadPieces(road_->samples(), style, roadPieceLength);
     std::vector<Mesh> afar = mesh::roadPieces(road_->samples(), far, roadPieceLength);
     auto* road = make("Road");
     // In the rain the asphalt shines where the sky catches it.
-    MaterialRef asphalt = vertexColored();
+    MaterialRef asphalt = ground;
     if (look_.rain) {
-        asphalt = std::make_shared<Material>(*vertexColored());
+        asphalt = std::make_shared<Material>(*ground);
         asphalt->name = "wet road";
         asphalt->shininess = 18;
     }

@@ -114,6 +114,38 @@ TEST(Meshes, RoadRibbonSpansItsWidthAndPaintSitsOnTop) {
     EXPECT_GT(painted, centre);
 }
 
+// Worn edges and a centre band split the asphalt across into five bands of their own
+// colours; without them it is one band, as before.
+TEST(Meshes, RoadAsphaltTakesItsWornEdgesAndCentreBand) {
+    m::RoadStyle plain;
+    plain.edgeLineInset = -1;
+    plain.dashes = false;
+    plain.vergeWidth = 0;
+    const auto s = m::sampleSpline({{0, 0, 0}, {0, 0, 40}}, plain.spacing);
+    const std::size_t oneBand = m::road(s, plain).positions.size();
+    m::RoadStyle worn = plain;
+    worn.wornEdge = 0.5f;
+    worn.centreBand = 1.2f;
+    worn.wornColor = {0.4f, 0.4f, 0.4f, 0.7f};
+    worn.centreColor = {0.1f, 0.1f, 0.1f, 0.8f};
+    const Mesh r = m::road(s, worn);
+    expectConsistent(r, "worn road");
+    EXPECT_EQ(r.positions.size(), oneBand * 5);
+    const float half = worn.width * 0.5f;
+    for (std::size_t i = 0; i < r.positions.size(); i += 4) { // one quad: its four corners
+        float lo = 1e9f, hi = -1e9f;
+        for (std::size_t k = i; k < i + 4; ++k) {
+            lo = std::min(lo, r.positions[k].x);
+            hi = std::max(hi, r.positions[k].x);
+            EXPECT_EQ(r.colors[k], r.colors[i]);
+        }
+        const float mid = std::abs(lo + hi) * 0.5f;
+        const glm::vec4 want = mid > half - worn.wornEdge ? worn.wornColor
+                               : mid < worn.centreBand * 0.5f ? worn.centreColor : worn.asphaltColor;
+        EXPECT_EQ(r.colors[i], want) << "band " << lo << ".." << hi;
+    }
+}
+
 TEST(Meshes, FlattenUnderRoadLevelsTheGroundBeneathIt) {
     m::Heightfield field(41, 41, 5.0f);
     field.addHills(10, 30, 1);

@@ -612,6 +612,58 @@ TEST_F(RendererTest, TexturesFollowTheirPixelsInTheUiAndOnMaterials) {
     EXPECT_TRUE(near(shoot().at(22, 22), {0.5f, 0.5f, 0}, 0.06f));
 }
 
+// A ground detail texture of one value per channel (grass white, dirt black, gravel and
+// asphalt neutral) over grey ground: near the camera the face's vertex alpha picks the
+// channel, past the fade the plane is its plain colour, and a neutral channel changes nothing.
+TEST_F(RendererTest, GroundDetailFollowsTheVertexAlphaNearAndFadesOutFar) {
+    RenderSettings& rs = RenderSettings::current();
+    rs.shadows = false;
+    rs.fogStart = 400;
+    rs.fogEnd = 1000;
+    rs.detailFadeStart = 20;
+    rs.detailFadeEnd = 40;
+    std::vector<std::uint8_t> px;
+    for (int i = 0; i < 16; ++i) px.insert(px.end(), {255, 0, 128, 128});
+    const TextureId detail = Textures::create("test-detail", 4, 4, px);
+    Camera* cam = camera({0, 4, -10}, {0, 0, 10});
+    const glm::vec2 close = pixelOf(*cam, {0, 0, 2}), far = pixelOf(*cam, {0, 0, 120});
+    // The fade is worked out per vertex: ground in cells of two metres, as the land is.
+    const m::Heightfield field(101, 101, 2.0f);
+    MeshRenderer* plane = object("Plane", nullptr, {0, 0, 80}); // 200 m square, centred
+    auto ground = [&](float kind, TextureId tex) {
+        plane->mesh = m::share(m::terrain(field, [kind](glm::vec3, glm::vec3) { return glm::vec4(0.25f, 0.25f, 0.25f, kind); }));
+        plane->material()->detail = tex;
+        return shoot();
+    };
+    const Picture plain = ground(1.0f, 0);
+    const Picture grass = ground(groundKind::grass, detail), dirt = ground(groundKind::dirt, detail);
+    const Picture gravel = ground(groundKind::gravel, detail), none = ground(groundKind::plain, detail);
+    EXPECT_GT(brightness(grass.at(close)), brightness(plain.at(close)) * 1.5f);
+    EXPECT_LT(brightness(dirt.at(close)), brightness(plain.at(close)) * 0.5f);
+    EXPECT_TRUE(near(gravel.at(close), plain.at(close), 0.02f));
+    EXPECT_TRUE(near(none.at(close), plain.at(close), 0.02f));
+    for (const Picture* p : {&grass, &dirt, &gravel, &none}) EXPECT_TRUE(near(p->at(far), plain.at(far), 0.02f));
+}
+
+// Under a cloud deck (shadowSoftness 1) a shadow takes away only part of the sun: the box's
+// shadow on the ground is lighter than under a clear sun, and the open ground is unchanged.
+TEST_F(RendererTest, SoftShadowsAreFainterThanASunnyDaysAndLeaveTheOpenGroundAlone) {
+    RenderSettings& rs = RenderSettings::current();
+    rs.sunDirection = glm::normalize(glm::vec3(-1.0f, -1.0f, 0.0f));
+    rs.fogStart = 500;
+    rs.fogEnd = 1000;
+    Camera* cam = camera({6, 3, -6}, {0, 1, 0});
+    object("Ground", m::share(m::plane({400, 400}, m::colors::grass)), {0, 0, 0});
+    object("Box", m::share(m::box({2, 2, 2})), {0, 1, 0}, {0.8f, 0.8f, 0.8f, 1});
+    const glm::vec2 shaded = pixelOf(*cam, {-2.5f, 0, -0.6f}), open = pixelOf(*cam, {-2.5f, 0, -3});
+    const Picture crisp = shoot();
+    rs.shadowSoftness = 1;
+    const Picture soft = shoot();
+    EXPECT_GT(brightness(soft.at(shaded)), brightness(crisp.at(shaded)) + 0.08f);
+    EXPECT_LT(brightness(soft.at(shaded)), brightness(soft.at(open)) - 0.05f) << "still a shadow";
+    EXPECT_TRUE(near(soft.at(open), crisp.at(open), 0.02f));
+}
+
 TEST_F(RendererTest, GamepadsJoinAndLeaveWhileRunningAndDriveTheAxes) {
     // The offscreen window never has focus, and SDL drops pad input of unfocused apps.
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
