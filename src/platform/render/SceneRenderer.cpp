@@ -52,9 +52,8 @@ flat out float vShadowWeight; // how far the shadow lookup counts: not at all wh
 out vec2 vUv;
 #endif
 #ifdef DETAIL
-out vec2 vGround;     // world x and z
-flat out vec4 vKind;  // the weight of each of the detail texture's channels
-out float vDetail;    // how much the detail shows: 1 near, 0 past the fade
+out vec3 vGround;     // world x and z; how much the detail shows (1 near, 0 past the fade)
+flat out float vKind; // the vertex alpha: which ground it is
 #endif
 void main() {
     mat4 m = mat4(aM0, aM1, aM2, aM3);
@@ -78,9 +77,8 @@ void main() {
     vUv = aUv;
 #endif
 #ifdef DETAIL
-    vGround = world.xz;
-    vKind = clamp(1.0 - abs(aColor.a * 5.0 - vec4(1.0, 2.0, 3.0, 4.0)), 0.0, 1.0);
-    vDetail = 1.0 - smoothstep(uDetailFade.x, uDetailFade.y, dist);
+    vGround = vec3(world.xz, 1.0 - smoothstep(uDetailFade.x, uDetailFade.y, dist));
+    vKind = aColor.a;
 #endif
 #ifdef SHADOWED
     // Looked up off the surface by one shadow texel, and up to three and a half where the
@@ -99,10 +97,12 @@ void main() {
 // The shadow map keeps a one-texel border that nothing is drawn into, so lookups outside
 // the sun's square clamp to "lit" without a test. What lies wholly outside that square is
 // drawn without the lookup (SHADOWED not defined): most of the ground in view.
-// Where the light is diffuse (uShadowSoft.x > 0) the map is looked up four times around the
-// point, which blurs the shadow's edge, and a shadow takes away only part of the sun.
-// The ground's detail is its texture at two scales, the broader one turned, so the tiles do
-// not line up into a pattern; each channel averages one half, so twice it keeps the colour.
+// Where the light is diffuse (SOFT) the map is looked up four times around the point, which
+// blurs the shadow's edge; and a shadow may take away only part of the sun. (A software GL
+// runs both sides of a branch, so the soft lookups are a program of their own.)
+// The ground's detail is one lookup of its texture (a software GL pays for every texel read
+// on a large share of the screen); each channel averages one half, so twice it keeps the
+// colour.
 const char* litFragment = R"(
 uniform vec3 uFogColor;
 #ifdef TEXTURED
@@ -111,17 +111,16 @@ in vec2 vUv;
 #endif
 #ifdef DETAIL
 uniform sampler2D uDetail;
-uniform vec2 uDetailScale; // repeats per metre: the fine grain, the broad one
-in vec2 vGround;
-flat in vec4 vKind;
-in float vDetail;
+uniform float uDetailScale; // repeats per metre
+in vec3 vGround;
+flat in float vKind;
 #endif
 flat in vec4 vBase;
 flat in vec3 vSun;
 in float vFog;
 #ifdef SHADOWED
 uniform sampler2DShadow uShadowMap;
-uniform vec2 uShadowSoft; // spread of the lookups in map units (0: one lookup); share of the sun a shadow takes
+uniform vec2 uShadowSoft; // spread of the SOFT lookups in map units; share of the sun a shadow takes
 in vec3 vShadow;
 flat in vec3 vShadowLift;
 flat in float vShadowWeight;
@@ -131,21 +130,22 @@ void main() {
 #ifdef SHADOWED
     vec3 at = vShadow + vShadowLift;
     at.z = min(at.z, 1.0);
+#ifdef SOFT
+    vec2 o = vec2(uShadowSoft.x, uShadowSoft.x * 0.35);
+    float lit = 0.25 * (texture(uShadowMap, at + vec3(o.x, o.y, 0.0)) + texture(uShadowMap, at + vec3(-o.y, o.x, 0.0)) +
+                        texture(uShadowMap, at - vec3(o.x, o.y, 0.0)) + texture(uShadowMap, at + vec3(o.y, -o.x, 0.0)));
+#else
     float lit = texture(uShadowMap, at);
-    if (uShadowSoft.x > 0.0) {
-        vec2 o = vec2(uShadowSoft.x, uShadowSoft.x * 0.35);
-        lit = 0.25 * (texture(uShadowMap, at + vec3(o.x, o.y, 0.0)) + texture(uShadowMap, at + vec3(-o.y, o.x, 0.0)) +
-                      texture(uShadowMap, at - vec3(o.x, o.y, 0.0)) + texture(uShadowMap, at + vec3(o.y, -o.x, 0.0)));
-    }
+#endif
     vec3 c = vBase.rgb + vSun * mix(1.0, lit, vShadowWeight * uShadowSoft.y);
 #else
     vec3 c = vBase.rgb + vSun;
 #endif
 #ifdef DETAIL
-    vec4 grain = texture(uDetail, vGround * uDetailScale.x) * 0.65 +
-                 texture(uDetail, mat2(0.8, 0.6, -0.6, 0.8) * vGround * uDetailScale.y) * 0.35;
-    float d = dot(grain, vKind) + 0.5 * (1.0 - dot(vKind, vec4(1.0)));
-    c *= max(1.0 + (2.0 * d - 1.0) * 1.3 * vDetail, 0.0);
+    vec4 grain = texture(uDetail, vGround.xy * uDetailScale);
+    vec4 kind = clamp(1.0 - abs(vKind * 5.0 - vec4(1.0, 2.0, 3.0, 4.0)), 0.0, 1.0);
+    float d = dot(grain, kind) + 0.5 * (1.0 - dot(kind, vec4(1.0)));
+    c *= max(1.0 + (2.0 * d - 1.0) * 1.3 * vGround.z, 0.0);
 #endif
 #ifdef TEXTURED
     vec4 t = texture(uTexture, vUv);
@@ -155,6 +155,8 @@ void main() {
 #endif
 }
 )";
+
+constexpr float detailTileMetres = 4.0f; // the ground detail texture's side on the ground
 
 const char* shadowVertex = R"(
 layout(location = 0) in vec3 aPos;
@@ -227,10 +229,10 @@ bool SceneRenderer::initLit(LitProgram& p, const std::string& defines, std::stri
 
 bool SceneRenderer::init(std::string& error) {
     for (int surface = 0; surface < 3; ++surface)
-        for (int shadowed = 0; shadowed < 2; ++shadowed) {
+        for (int shadowed = 0; shadowed < 3; ++shadowed) {
             const char* kind[] = {"", "#define TEXTURED 1\n", "#define DETAIL 1\n"};
-            const std::string defines = std::string(kind[surface]) + (shadowed ? "#define SHADOWED 1\n" : "");
-            if (!initLit(lit_[surface][shadowed], defines, error)) return false;
+            const char* shadow[] = {"", "#define SHADOWED 1\n", "#define SHADOWED 1\n#define SOFT 1\n"};
+            if (!initLit(lit_[surface][shadowed], std::string(kind[surface]) + shadow[shadowed], error)) return false;
         }
     shadowProgram_ = gl::buildProgram("", shadowVertex, shadowFragment, error);
     if (!shadowProgram_ || !sky_.init(error) || !water_.init(error)) return false;
@@ -519,7 +521,7 @@ void SceneRenderer::mainPass(const glm::mat4& viewProj, const glm::mat4& shadowM
             glUniform1f(p.shadowOffset, shadowTexelMetres_);
             glUniform2f(p.shadowSoft, spread, 1.0f - 0.5f * softness);
             glUniform2f(p.detailFade, rs.detailFadeStart, std::max(rs.detailFadeEnd, rs.detailFadeStart + 1.0f));
-            glUniform2f(p.detailScale, 1.0f / 3.0f, 1.0f / 11.3f);
+            glUniform1f(p.detailScale, 1.0f / detailTileMetres);
         }
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowMap_.get());
@@ -546,7 +548,7 @@ void SceneRenderer::mainPass(const glm::mat4& viewProj, const glm::mat4& shadowM
         }
         const GLuint tex = mat.texture ? textures.get(mat.texture) : 0;
         const GLuint detail = g.detail && mat.detail ? textures.get(mat.detail, true) : 0;
-        const LitProgram* want = &lit_[detail ? 2 : tex ? 1 : 0][g.receiveShadows ? 1 : 0];
+        const LitProgram* want = &lit_[detail ? 2 : tex ? 1 : 0][g.receiveShadows ? softness > 0 ? 2 : 1 : 0];
         if (want != current) {
             glUseProgram(want->program.get());
             current = want;

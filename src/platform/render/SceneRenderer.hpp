@@ -90,7 +90,7 @@ private:
 
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
     std::unordered_map<const meshes::Heightfield*, GpuTerrain> terrains_;
-    LitProgram lit_[3][2]; // [plain, textured, ground detail][shadowed]
+    LitProgram lit_[3][3]; // [plain, textured, ground detail][unshadowed, shadowed, soft shadows]
     gl::Program shadowProgram_;
     GLint shadowViewProj_ = -1;
     Sky sky_;

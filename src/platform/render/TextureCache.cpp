@@ -23,25 +23,28 @@ std::vector<std::uint8_t> halve(const std::vector<std::uint8_t>& src, int w, int
     return out;
 }
 
-void wrap(bool repeat) {
-    const GLint mode = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, mode);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, mode);
+// A tiled texture repeats, and reads the one nearer mipmap level (half the texel reads of
+// blending two, for detail laid over much of the screen); others clamp and blend levels.
+void sampling(bool tiled) {
+    const GLint wrap = tiled ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, tiled ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
 }
 
 } // namespace
 
-GLuint TextureCache::get(TextureId id, bool repeat) {
+GLuint TextureCache::get(TextureId id, bool tiled) {
     const TextureData* data = Textures::get(id);
     if (!data || data->width <= 0 || data->height <= 0 ||
         data->rgba.size() < std::size_t(data->width) * std::size_t(data->height) * 4)
         return 0;
     Entry& e = entries_[id];
     if (e.texture && e.version == data->version) {
-        if (e.repeat != repeat) {
+        if (e.tiled != tiled) {
             glBindTexture(GL_TEXTURE_2D, e.texture.get());
-            wrap(repeat);
-            e.repeat = repeat;
+            sampling(tiled);
+            e.tiled = tiled;
         }
         return e.texture.get();
     }
@@ -59,10 +62,9 @@ GLuint TextureCache::get(TextureId id, bool repeat) {
         h = nh;
         glTexImage2D(GL_TEXTURE_2D, ++level, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     }
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    wrap(repeat);
-    e.repeat = repeat;
+    sampling(tiled);
+    e.tiled = tiled;
     e.version = data->version;
     return e.texture.get();
 }

@@ -10,16 +10,16 @@ namespace platform {
 
 class TextureCache {
 public:
-    // The GL texture for a game texture, or 0 when the id names none; `repeat`: it tiles
-    // (laid over a surface), else it is clamped at its edges.
-    GLuint get(TextureId id, bool repeat = false);
+    // The GL texture for a game texture, or 0 when the id names none. `tiled`: laid over a
+    // surface, repeating, and read from one mipmap level; else clamped at its edges.
+    GLuint get(TextureId id, bool tiled = false);
     void clear() { entries_.clear(); }
 
 private:
     struct Entry {
         gl::Texture texture;
         std::uint32_t version = 0;
-        bool repeat = false;
+        bool tiled = false;
     };
     std::unordered_map<TextureId, Entry> entries_;
 };
