@@ -31,7 +31,7 @@ void main() {
 }
 )";
 
-// Ripples: three waves running different ways, summed as the surface's slope; they calm
+// Ripples: four waves running different ways, summed as the surface's slope; they calm
 // down with distance, where they would only shimmer. The sky is looked up in the mirrored
 // view direction (kept above the horizon), weighted by Schlick's Fresnel term.
 const char* waterFragment = R"(
@@ -49,10 +49,11 @@ in float vFog;
 out vec4 fragColor;
 void main() {
     vec2 p = vWorld.xz;
-    vec2 w1 = vec2(0.80, 0.60), w2 = vec2(-0.50, 0.866), w3 = vec2(0.96, -0.28);
-    vec2 slope = w1 * (0.060 * cos(dot(p, w1) * 0.9 + uTime * 1.3))
-               + w2 * (0.045 * cos(dot(p, w2) * 1.7 + uTime * 1.9))
-               + w3 * (0.030 * cos(dot(p, w3) * 3.1 + uTime * 2.7));
+    vec2 w1 = vec2(0.80, 0.60), w2 = vec2(-0.50, 0.866), w3 = vec2(0.96, -0.28), w4 = vec2(-0.26, -0.97);
+    vec2 slope = w1 * (0.045 * cos(dot(p, w1) * 0.9 + uTime * 1.3))
+               + w2 * (0.040 * cos(dot(p, w2) * 1.7 + uTime * 1.9))
+               + w3 * (0.030 * cos(dot(p, w3) * 3.1 + uTime * 2.7))
+               + w4 * (0.022 * cos(dot(p, w4) * 5.3 + uTime * 3.6));
     vec3 toEye = uCameraPos - vWorld;
     float dist = length(toEye);
     vec3 v = toEye / max(dist, 1e-4);

@@ -169,6 +169,11 @@ void shapeRiver(LevelGround& g, const WaterSpec& spec, float clear) {
         const float roadY = roadHeightNear(g.road, c, off);
         if (std::abs(off) < half + shoreRing + clear) limit[i] = std::min(limit[i], roadY - bridgeClearance);
     }
+    // A stretch with no land of its own round it (all road) takes its neighbour's limit.
+    for (std::size_t i = 1; i < n; ++i)
+        if (limit[i] > 1e8f) limit[i] = limit[i - 1];
+    for (std::size_t i = n - 1; i-- > 0;)
+        if (limit[i] > 1e8f) limit[i] = limit[i + 1];
     // A surface that runs smoothly along the course and stays under every limit.
     std::vector<float> surface = limit;
     for (int pass = 0; pass < 3; ++pass) {

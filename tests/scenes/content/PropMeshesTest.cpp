@@ -16,6 +16,8 @@ TEST(PropMeshes, EveryPropIsASolidWindingOutwards) {
         {"post", content::roadPost()},
         {"stake", content::stake(1.2f)},
         {"arch", content::finishArch(12)},
+        {"bridge", content::bridge({{0, 0, -12}, {0, 0.2f, -4}, {0.5f, 0.5f, 4}, {1.5f, 0.8f, 12}},
+                                   {{1, 0, 0}, {1, 0, 0}, {0.995f, 0, -0.0995f}, {0.98f, 0, -0.199f}}, 5.3f, 7.6f, -6)},
     };
     for (int k = 0; k <= int(content::SignKind::Finish); ++k)
         solids.push_back({"sign", content::roadSign(content::SignKind(k))});

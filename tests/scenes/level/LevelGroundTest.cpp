@@ -93,17 +93,19 @@ TEST(LevelGround, WaterLiesInItsBedAndLeavesTheRoadsGroundAlone) {
     }
 }
 
-// Where level 3's river passes under the road a bridge carries it, high enough over the water.
+// Where each of level 3's two rivers passes under the road a bridge carries it, high enough
+// over the water.
 TEST(LevelGround, ARiverUnderTheRoadGetsABridge) {
     game::LevelData level;
     std::string error;
     ASSERT_TRUE(game::loadLevel(3, level, error)) << error;
     const game::LevelGround g = game::buildGround(level);
-    ASSERT_EQ(g.bridges.size(), 1u);
-    const game::Bridge& b = g.bridges[0];
-    EXPECT_GT(b.to - b.from, 14.0f) << "wider than the river";
-    EXPECT_LT(b.to - b.from, 60.0f);
-    for (float s = b.from; s <= b.to; s += 2) EXPECT_GT(g.road.at(s).position.y - b.surface, 3.0f) << s;
+    ASSERT_EQ(g.bridges.size(), 2u);
+    for (const game::Bridge& b : g.bridges) {
+        EXPECT_GT(b.to - b.from, 11.0f) << "wider than the river";
+        EXPECT_LT(b.to - b.from, 60.0f);
+        for (float s = b.from; s <= b.to; s += 2) EXPECT_GT(g.road.at(s).position.y - b.surface, 3.0f) << s;
+    }
     // Level 5's lake lies beside the road and needs none.
     ASSERT_TRUE(game::loadLevel(5, level, error)) << error;
     EXPECT_TRUE(game::buildGround(level).bridges.empty());
