@@ -267,6 +267,9 @@ Failure setUp(const Options& o, Session& s) {
     // Straight into the gameplay scene, as from the level map: the chosen level's land is
     // built on a worker while the window opens.
     if (o.startScene == "game") game::prepareLevel(PrefStore::readInt("level"));
+    // And the first scene's sounds are made on a worker meanwhile.
+    if (o.startScene == "game") game::content::ClipSynth::prepare({"click", "game_music", "engine"});
+    else game::content::ClipSynth::prepare({"click", "menu_music", "engine"});
     installSystems(*s.engine);
     if (auto failed = openDisplay(o, s)) return failed;
     if (auto failed = installAudioAndAds(o, s)) return failed;

@@ -74,7 +74,7 @@ bool UiRenderer::init(std::string& fontError) {
     if (!bold.empty()) readFile(bold, bold_);
     backendReady_ = ImGui_ImplOpenGL3_Init("#version 300 es");
     if (!backendReady_) return false;
-    rebuildFonts();
+    rebuildNext_ = true; // the first frame bakes the sizes it draws
     return true;
 }
 

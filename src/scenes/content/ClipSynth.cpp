@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <array>
+#include <future>
 #include <map>
+#include <mutex>
 
 namespace game::content {
 using namespace platform;
@@ -205,15 +207,49 @@ const std::map<std::string, Synthesize>& synthesizers() {
     return all;
 }
 
-// Synthesized once for the process, whichever engine asks: the clips never change.
+// Synthesized once for the process, whichever engine or thread asks first: the clips never
+// change. A clip another thread is making is waited for.
+struct Made {
+    std::mutex lock;
+    std::map<std::string, std::shared_future<ClipRef>> clips;
+};
+Made& made() {
+    static Made m;
+    return m;
+}
+
 ClipRef once(const std::string& name, Synthesize synthesize) {
-    static std::map<std::string, ClipRef> done;
-    ClipRef& clip = done[name];
-    if (!clip) clip = synthesize();
-    return clip;
+    std::promise<ClipRef> mine;
+    std::shared_future<ClipRef> clip;
+    bool making = false;
+    {
+        std::lock_guard<std::mutex> hold(made().lock);
+        auto [it, fresh] = made().clips.try_emplace(name);
+        if (fresh) it->second = mine.get_future().share();
+        clip = it->second;
+        making = fresh;
+    }
+    if (making) mine.set_value(synthesize());
+    return clip.get();
 }
 
 } // namespace
+
+void ClipSynth::prepare(std::vector<std::string> names) {
+#ifndef __EMSCRIPTEN__ // no threads in the browser build: each clip is made when first asked for
+    made();
+    synthesizers();
+    // Built after the two above, so it goes first at exit: the worker is waited for before
+    // what it uses goes.
+    static std::vector<std::future<void>> workers;
+    workers.push_back(std::async(std::launch::async, [names = std::move(names)] {
+        for (const std::string& name : names)
+            if (auto it = synthesizers().find(name); it != synthesizers().end()) once(name, it->second);
+    }));
+#else
+    (void)names;
+#endif
+}
 
 void ClipSynth::registerMakers() {
     // Copied by name: a structured binding is no variable that clang 14 can capture.

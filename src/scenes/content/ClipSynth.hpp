@@ -19,6 +19,7 @@
 // 0.6-0.7 under an engine at 0.5-0.7 keeps the truck in front.
 #include "platform/Audio.hpp"
 
+#include <string>
 #include <vector>
 
 namespace game::content {
@@ -31,6 +32,10 @@ public:
     // Gives the audio service a maker for every clip above, so Audio::clip(name) finds it:
     // each is synthesized on its first lookup, once for the process. Called at start-up.
     static void registerMakers();
+    // Starts making these clips on a worker thread, in this order, so that they are ready
+    // (or nearly) when the first scene asks for them; a clip asked for before the worker
+    // has reached it is made by the one asking. Unknown names are skipped.
+    static void prepare(std::vector<std::string> names);
     // Every clip above, synthesized now.
     static std::vector<platform::ClipRef> all();
 

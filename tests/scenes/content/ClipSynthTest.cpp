@@ -1,6 +1,7 @@
 // The synthesized clips: there under their names in every mode, of plausible length, audible,
 // never clipped, and the loops seamless.
 #include "platform/Audio.hpp"
+#include "scenes/content/ClipSynth.hpp"
 #include "support/TestWorld.hpp"
 
 #include <gtest/gtest.h>
@@ -92,3 +93,20 @@ INSTANTIATE_TEST_SUITE_P(Clips, ClipSynthCase, ::testing::ValuesIn(clipCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+// Clips made on the worker are the ones every lookup gets, sample for sample what the
+// synthesizer makes, whether the lookup comes before, during or after the worker's turn.
+TEST(ClipSynth, PreparedClipsAreTheOnesLookedUp) {
+    testing_support::TestWorld world;
+    game::content::ClipSynth::prepare({"fail", "horn", "no_such_clip", "success"});
+    const ClipRef fail = Audio::clip("fail"); // may wait for the worker, or make it first
+    const ClipRef success = Audio::clip("success");
+    ASSERT_NE(fail, nullptr);
+    ASSERT_NE(success, nullptr);
+    EXPECT_EQ(fail->samples, game::content::ClipSynth::fail()->samples);
+    EXPECT_EQ(success->samples, game::content::ClipSynth::success()->samples);
+    testing_support::TestWorld next; // a later engine gets the same clips
+    EXPECT_EQ(Audio::clip("fail"), fail);
+    EXPECT_EQ(Audio::clip("horn")->samples, game::content::ClipSynth::horn()->samples);
+    EXPECT_EQ(Audio::clip("no_such_clip"), nullptr);
+}
