@@ -98,8 +98,10 @@ void PhysicsWorld::bodyChanged(RigidBody& rb, bool active) {
 void PhysicsWorld::colliderChanged(Collider& c, bool active) {
     dirty_ = true;
     std::erase(colliders_, &c);
+    prepared_.erase(&c); // waits for a worker still making its shape
     if (active) {
         colliders_.push_back(&c);
+        prepareShape(c);
         return;
     }
     for (auto& e : entries_) {
@@ -276,6 +278,31 @@ btVector3 inertiaOf(const PhysicsWorld::Entry& e, float mass) {
 }
 } // namespace
 
+// Static triangle meshes of at least this many triangles get their shape made on a worker.
+constexpr std::size_t preparedTriangles = 2000;
+
+void PhysicsWorld::prepareShape(const Collider& c) {
+#ifndef __EMSCRIPTEN__ // no threads in the browser build
+    if (c.shape != ColliderShape::TriangleMesh || c.triangles.size() < 3 * preparedTriangles || ownerBody(c)) return;
+    glm::vec3 p, s;
+    glm::quat r;
+    decompose(c.gameObject().transform().worldMatrix() * glm::translate(glm::mat4(1.0f), c.center), p, r, s);
+    prepared_[&c] = std::async(std::launch::async, prepareMesh, c.points, c.triangles, s);
+#else
+    (void)c;
+#endif
+}
+
+btCollisionShape* PhysicsWorld::takePrepared(const Collider& c, glm::vec3 scale, ShapeStore& store) {
+    auto it = prepared_.find(&c);
+    if (it == prepared_.end()) return nullptr;
+    PreparedMesh made = it->second.get();
+    prepared_.erase(it);
+    if (!made.shape || !made.fits(c, scale)) return nullptr; // made anew, and any fault named, below
+    store = std::move(made.store);
+    return made.shape;
+}
+
 void PhysicsWorld::buildLoose(Collider& c) {
     auto e = std::make_unique<Entry>();
     e->kind = c.isTrigger ? Entry::Kind::Trigger : Entry::Kind::Static;
@@ -286,7 +313,8 @@ void PhysicsWorld::buildLoose(Collider& c) {
     glm::vec3 p, s;
     glm::quat r;
     decompose(e->placed * glm::translate(glm::mat4(1.0f), c.center), p, r, s);
-    btCollisionShape* shape = makeStaticShape(c, s, e->store, e->shapeShift);
+    btCollisionShape* shape = takePrepared(c, s, e->store);
+    if (!shape) shape = makeStaticShape(c, s, e->store, e->shapeShift);
     if (!shape) return;
     const btTransform t = toBt(Pose{p + r * e->shapeShift, r});
     if (c.isTrigger) {

@@ -5,10 +5,12 @@
 // Only the engine layer sees this header (it carries Bullet).
 #include "platform/Engine.hpp"
 #include "platform/Physics.hpp"
+#include "platform/physics/Shapes.hpp"
 
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -109,6 +111,8 @@ private:
     void restoreTruePoses();
     void addToWorld(Entry& e);
     RigidBody* ownerBody(const Collider& c) const;
+    void prepareShape(const Collider& c);
+    btCollisionShape* takePrepared(const Collider& c, glm::vec3 scale, ShapeStore& store);
     Entry* entryOf(const RigidBody& rb) const;
 
     Platform& platform_; // of the engine it is installed in
@@ -122,6 +126,9 @@ private:
     std::vector<RigidBody*> bodies_;     // enabled and active
     std::vector<Collider*> colliders_;   // enabled and active
     std::vector<std::unique_ptr<Entry>> entries_;
+    // Shapes of big static triangle meshes, made on workers between a collider's switching on
+    // and the next build of the world.
+    std::unordered_map<const Collider*, std::future<PreparedMesh>> prepared_;
     bool dirty_ = false;
     std::uint64_t steps_ = 0;
     std::uint64_t pass_ = 0; // passes of followObjects

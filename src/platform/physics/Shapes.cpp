@@ -111,27 +111,37 @@ btCollisionShape* heightfield(const Collider& c, glm::vec3 scale, ShapeStore& st
     return shape;
 }
 
-btCollisionShape* triangleMesh(const Collider& c, glm::vec3 scale, ShapeStore& store) {
-    const std::size_t n = c.triangles.size();
+// Touches nothing but its arguments, so that it may run on a worker; what is wrong with the
+// data, if anything, in `why`.
+btCollisionShape* triangleMesh(const std::vector<glm::vec3>& points, const std::vector<std::uint32_t>& triangles,
+                               glm::vec3 scale, ShapeStore& store, const char*& why) {
+    const std::size_t n = triangles.size();
     if (n < 3 || n % 3 != 0) {
-        bad(c, "triangle mesh needs whole triangles");
+        why = "triangle mesh needs whole triangles";
         return nullptr;
     }
     auto mesh = std::make_unique<btTriangleMesh>(true, false);
     for (std::size_t i = 0; i < n; i += 3) {
         btVector3 v[3];
         for (int k = 0; k < 3; ++k) {
-            const std::uint32_t idx = c.triangles[i + k];
-            if (idx >= c.points.size() || !finite(c.points[idx])) {
-                bad(c, "triangle mesh index out of range or non-finite vertex");
+            const std::uint32_t idx = triangles[i + k];
+            if (idx >= points.size() || !finite(points[idx])) {
+                why = "triangle mesh index out of range or non-finite vertex";
                 return nullptr;
             }
-            v[k] = toBt(c.points[idx] * scale);
+            v[k] = toBt(points[idx] * scale);
         }
         mesh->addTriangle(v[0], v[1], v[2], false);
     }
     auto* shape = keep<btBvhTriangleMeshShape>(store, mesh.get(), true);
     store.meshes.push_back(std::move(mesh));
+    return shape;
+}
+
+btCollisionShape* triangleMesh(const Collider& c, glm::vec3 scale, ShapeStore& store) {
+    const char* why = nullptr;
+    btCollisionShape* shape = triangleMesh(c.points, c.triangles, scale, store, why);
+    if (!shape) bad(c, why);
     return shape;
 }
 
@@ -162,6 +172,22 @@ btCollisionShape* makeStaticShape(const Collider& c, glm::vec3 scale, ShapeStore
         return bigBox(half, store);
     }
     return makeShape(c, scale, store, shift);
+}
+
+bool PreparedMesh::fits(const Collider& c, glm::vec3 atScale) const {
+    return c.shape == ColliderShape::TriangleMesh && glm::abs(atScale) == scale && finite(atScale) &&
+           finite(c.size) && std::isfinite(c.radius) && std::isfinite(c.height) && c.points == points &&
+           c.triangles == triangles;
+}
+
+PreparedMesh prepareMesh(std::vector<glm::vec3> points, std::vector<std::uint32_t> triangles, glm::vec3 scale) {
+    PreparedMesh m;
+    m.points = std::move(points);
+    m.triangles = std::move(triangles);
+    m.scale = glm::abs(scale);
+    const char* why = nullptr;
+    if (finite(m.scale)) m.shape = triangleMesh(m.points, m.triangles, m.scale, m.store, why);
+    return m;
 }
 
 btCollisionShape* makeShape(const Collider& c, glm::vec3 scale, ShapeStore& store, glm::vec3& shift) {

@@ -7,6 +7,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -36,6 +37,19 @@ btCollisionShape* makeShape(const Collider& c, glm::vec3 scale, ShapeStore& stor
 // The same for scenery that never moves: very large boxes are made of their surface triangles,
 // which rays and convex contacts meet exactly.
 btCollisionShape* makeStaticShape(const Collider& c, glm::vec3 scale, ShapeStore& store, glm::vec3& centerShift);
+
+// A triangle mesh's shape made ahead of time, on any thread, from a copy of its collider's
+// points and triangles at one scale (building Bullet's tree over a forest's trunks takes
+// milliseconds). It stands in for makeShape's only while the collider holds the same data.
+struct PreparedMesh {
+    std::vector<glm::vec3> points;
+    std::vector<std::uint32_t> triangles;
+    glm::vec3 scale{1.0f};
+    ShapeStore store;
+    btCollisionShape* shape = nullptr; // nullptr when the data makes no shape
+    bool fits(const Collider& c, glm::vec3 atScale) const;
+};
+PreparedMesh prepareMesh(std::vector<glm::vec3> points, std::vector<std::uint32_t> triangles, glm::vec3 scale);
 
 inline btVector3 toBt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
 inline glm::vec3 toGlm(const btVector3& v) { return {float(v.x()), float(v.y()), float(v.z())}; }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -300,6 +301,37 @@ TEST_F(PhysicsFixture, RaycastHitsSolidsAndPassesThroughTriggers) {
     EXPECT_NEAR(hit.distance, 10.0f, 1e-3f);
     EXPECT_NEAR(hit.normal.y, 1.0f, 1e-3f);
     EXPECT_FALSE(Physics::raycast({0, 10, 0}, {0, 1, 0}, 50, hit));
+}
+
+// A forest's trunks as one big triangle mesh (its shape is made on a worker once it is switched
+// on): rays meet the trunks where they stand, at the object's scale, and data changed after
+// the switch-on, before the world is next built, is what counts.
+TEST_F(PhysicsFixture, BigTriangleMeshesMeetRaysWhereTheirTrianglesAre) {
+    GameObject* forest = w.make("Trunks");
+    forest->transform().localScale = glm::vec3(2.0f);
+    forest->setActive(false);
+    auto* c = forest->addComponent<Collider>();
+    c->shape = ColliderShape::TriangleMesh;
+    // 20 x 10 boxes, 1 m wide and 3 m high, every 5 m: 2400 triangles.
+    auto trunk = [&](glm::vec3 foot) {
+        const auto base = std::uint32_t(c->points.size());
+        for (int i = 0; i < 8; ++i)
+            c->points.push_back(foot + glm::vec3(i & 1 ? 0.5f : -0.5f, i & 2 ? 3.0f : 0.0f, i & 4 ? 0.5f : -0.5f));
+        for (auto [a, b, d, e] : {std::array{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}})
+            c->triangles.insert(c->triangles.end(), {base + a, base + b, base + d, base + a, base + d, base + e});
+    };
+    for (int i = 0; i < 20; ++i)
+        for (int k = 0; k < 10; ++k) trunk({float(i) * 5.0f, 0, float(k) * 5.0f});
+    forest->setActive(true);
+    c->points[0].y = -1; // the first trunk's corner moves after the switch-on
+    w.frame();
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::raycast({30, 20, 20}, {0, -1, 0}, 50, hit)); // trunk (3, 2) at x 30, z 20 scaled
+    EXPECT_EQ(hit.object, forest);
+    EXPECT_NEAR(hit.point.y, 6.0f, 1e-3f);
+    EXPECT_FALSE(Physics::raycast({35, 20, 20}, {0, -1, 0}, 50, hit)) << "between the trunks";
+    ASSERT_TRUE(Physics::raycast({-1, -1.5f, -0.9f}, {1, 0, 0}, 5, hit)) << "the moved corner counts";
+    EXPECT_EQ(hit.object, forest);
 }
 
 TEST_F(PhysicsFixture, HeightfieldCarriesBodiesAtItsHeights) {
