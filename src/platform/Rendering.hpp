@@ -130,7 +130,7 @@ struct RenderSettings {
     float shadowSoftness = 0.0f;
     // Metres from the camera where a ground detail texture (Material::detail) starts to
     // fade, and where it is gone and the ground is drawn without it.
-    float detailFadeStart = 30.0f, detailFadeEnd = 75.0f;
+    float detailFadeStart = 25.0f, detailFadeEnd = 55.0f;
     static RenderSettings& current(); // the current engine's; a new engine starts from the defaults above
 };
 

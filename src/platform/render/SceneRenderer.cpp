@@ -17,7 +17,7 @@ namespace {
 // are flat-shaded, so a face's light is the same all over it, and faces can share their other
 // corners. Fog follows the distance smoothly. The fragment stage is one shadow lookup
 // (cheap on software rasterisers), four where the light is diffuse, and on the ground near
-// the camera two lookups of its detail texture.
+// the camera one lookup of its detail texture.
 const char* litVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -53,7 +53,7 @@ out vec2 vUv;
 #endif
 #ifdef DETAIL
 out vec3 vGround;     // world x and z; how much the detail shows (1 near, 0 past the fade)
-flat out float vKind; // the vertex alpha: which ground it is
+flat out vec4 vKind;  // what each of the detail texture's channels adds, by the vertex alpha
 #endif
 void main() {
     mat4 m = mat4(aM0, aM1, aM2, aM3);
@@ -78,7 +78,8 @@ void main() {
 #endif
 #ifdef DETAIL
     vGround = vec3(world.xz, 1.0 - smoothstep(uDetailFade.x, uDetailFade.y, dist));
-    vKind = aColor.a;
+    // 2.6: twice the channel's value, its contrast raised by a third.
+    vKind = 2.6 * clamp(1.0 - abs(aColor.a * 5.0 - vec4(1.0, 2.0, 3.0, 4.0)), 0.0, 1.0);
 #endif
 #ifdef SHADOWED
     // Looked up off the surface by one shadow texel, and up to three and a half where the
@@ -113,7 +114,7 @@ in vec2 vUv;
 uniform sampler2D uDetail;
 uniform float uDetailScale; // repeats per metre
 in vec3 vGround;
-flat in float vKind;
+flat in vec4 vKind;
 #endif
 flat in vec4 vBase;
 flat in vec3 vSun;
@@ -143,9 +144,7 @@ void main() {
 #endif
 #ifdef DETAIL
     vec4 grain = texture(uDetail, vGround.xy * uDetailScale);
-    vec4 kind = clamp(1.0 - abs(vKind * 5.0 - vec4(1.0, 2.0, 3.0, 4.0)), 0.0, 1.0);
-    float d = dot(grain, kind) + 0.5 * (1.0 - dot(kind, vec4(1.0)));
-    c *= max(1.0 + (2.0 * d - 1.0) * 1.3 * vGround.z, 0.0);
+    c *= max(1.0 + dot(grain - 0.5, vKind) * vGround.z, 0.0);
 #endif
 #ifdef TEXTURED
     vec4 t = texture(uTexture, vUv);

@@ -63,7 +63,6 @@ std::vector<LevelLook> makeLooks() {
     valley.skyHorizon = {0.74f, 0.86f, 0.94f};
     valley.fogColor = {0.70f, 0.80f, 0.88f};
     valley.cloudCover = 0.45f;
-    valley.shadowSoftness = 0.15f;
     valley.ridgeHeight = 0.08f;
     valley.ridgeColor = {0.44f, 0.54f, 0.68f};
     valley.grass = {0.26f, 0.54f, 0.26f};

@@ -66,8 +66,9 @@ Mesh farmTrack(const LevelGround& ground, glm::vec3 centre, glm::vec3 across, fl
         float from, to, lift; // metres across the track, metres above the ground
         glm::vec4 color;
     };
-    const glm::vec4 rut = glm::vec4(glm::vec3(mesh::colors::dirt) * 0.78f, 1);
-    const Band bands[] = {{-1.8f, 1.8f, 0.05f, mesh::colors::dirt}, {-1.05f, -0.6f, 0.06f, rut}, {0.6f, 1.05f, 0.06f, rut}};
+    const glm::vec4 dirt(glm::vec3(mesh::colors::dirt), groundKind::dirt);
+    const glm::vec4 rut = glm::vec4(glm::vec3(mesh::colors::dirt) * 0.78f, groundKind::dirt);
+    const Band bands[] = {{-1.8f, 1.8f, 0.05f, dirt}, {-1.05f, -0.6f, 0.06f, rut}, {0.6f, 1.05f, 0.06f, rut}};
     const glm::vec3 sideways = glm::normalize(glm::cross(glm::vec3(0, 1, 0), across));
     auto point = [&](float x, float w, float lift) {
         glm::vec3 p = centre + across * x + sideways * w;
@@ -296,8 +297,8 @@ void LevelScenery::buildGroundAndRoad() {
     auto* land = g->addComponent<TerrainRenderer>();
     land->field = std::shared_ptr<const mesh::Heightfield>(ground_, &ground_->field);
     land->coloring = groundColoring(ground_, look_, data_.road.width * 0.5f, data_.terrain.seed);
-    const MaterialRef ground = groundMaterial();
-    land->setMaterial(ground);
+    groundMaterial_ = groundMaterial();
+    land->setMaterial(groundMaterial_);
     land->castShadows = false;
 
     // The asphalt's grain shows through its paint a little; its edges are worn half to gravel
@@ -321,9 +322,9 @@ void LevelScenery::buildGroundAndRoad() {
     std::vector<Mesh> afar = mesh::roadPieces(road_->samples(), far, roadPieceLength);
     auto* road = make("Road");
     // In the rain the asphalt shines where the sky catches it.
-    MaterialRef asphalt = ground;
+    MaterialRef asphalt = groundMaterial_;
     if (look_.rain) {
-        asphalt = std::make_shared<Material>(*ground);
+        asphalt = std::make_shared<Material>(*groundMaterial_);
         asphalt->name = "wet road";
         asphalt->shininess = 18;
     }
@@ -712,7 +713,7 @@ void LevelScenery::buildCrossings() {
         auto* track = make("FarmTrack", group);
         const glm::vec3 c = p.position;
         const float clear = data_.road.width * 0.5f + mesh::RoadStyle{}.vergeWidth;
-        addRenderer(track, mesh::share(farmTrack(*ground_, c, p.right, clear, cs.reach + 4)), vertexColored())
+        addRenderer(track, mesh::share(farmTrack(*ground_, c, p.right, clear, cs.reach + 4)), groundMaterial_)
             ->castShadows = false;
 
         auto* v = make("CrossTraffic" + std::to_string(index++), group);

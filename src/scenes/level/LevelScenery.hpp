@@ -71,6 +71,7 @@ private:
     std::vector<glm::vec3> clearings_; // where no tree stands: (x, radius, z)
     std::shared_ptr<const LevelGround> ground_;
     std::shared_ptr<const RoadPath> road_;
+    platform::MaterialRef groundMaterial_; // the land's, the road's and the farm tracks' (with ground detail)
     std::vector<platform::Ref<CrossTraffic>> crossings_;
     std::vector<platform::Ref<TrafficMover>> traffic_;
     std::vector<platform::Ref<platform::GameObject>> obstacles_;
