@@ -1,7 +1,7 @@
 #pragma once
 // One level's layout as its data file describes it (assets/levels/levelN.json): terrain, the
 // road's centre line, traffic along its lanes, parked obstacles, crossings with cross traffic
-// and horn zones, scenery and the jeep. Distances "along" the road are metres from the start;
+// and horn zones, rivers and lakes, scenery and the jeep. Distances "along" the road are metres from the start;
 // "side" offsets are metres from the centre line, positive to the right of travel.
 #include <glm/glm.hpp>
 

@@ -111,6 +111,7 @@ constexpr float shoreRing = 8.0f;   // metres past the edge whose lowest land se
 constexpr float surfaceBelow = 0.6f; // the surface below that lowest land
 constexpr float bankReach = 20.0f;  // metres past the edge counted as the water's banks
 constexpr float bridgeClearance = 3.2f; // metres from the road down to the water under a bridge
+constexpr float lakeBedSlope = 0.3f; // fall per metre of a lake's bed, from its shore
 
 // Grid points within `reach` of the box lo..hi, visited as (index, position).
 template <class Fn>
@@ -183,12 +184,7 @@ void shapeRiver(LevelGround& g, const WaterSpec& spec, float clear) {
     WaterBody body;
     body.halfWidth = half;
     body.depth = spec.depth;
-    glm::vec2 lo(1e9f), hi(-1e9f);
-    for (std::size_t i = 0; i < n; ++i) {
-        body.line.push_back({samples[i].position.x, surface[i], samples[i].position.z});
-        lo = glm::min(lo, glm::vec2(samples[i].position.x, samples[i].position.z));
-        hi = glm::max(hi, glm::vec2(samples[i].position.x, samples[i].position.z));
-    }
+    for (std::size_t i = 0; i < n; ++i) body.line.push_back({samples[i].position.x, surface[i], samples[i].position.z});
     // Each grid point takes the nearest stretch of the course.
     std::vector<float> best(g.field.heights.size(), 1e9f), bestSurface(g.field.heights.size(), 0.0f);
     for (std::size_t i = 0; i + 1 < n; ++i) {
@@ -251,7 +247,7 @@ void shapeLake(LevelGround& g, const WaterSpec& spec, float clear) {
         if (e >= 0 && e <= shoreRing) level = std::min(level, g.field.heights[k] - surfaceBelow);
     });
     if (level > 1e8f) return;
-    for (auto [k, e] : near) digBed(g, k, e, level, spec.depth, std::max(spec.depth, edgeDip) / 0.3f, clear);
+    for (auto [k, e] : near) digBed(g, k, e, level, spec.depth, std::max(spec.depth, edgeDip) / lakeBedSlope, clear);
     for (glm::vec2 p : shore) body.line.emplace_back(p.x, level, p.y);
     g.water.push_back(std::move(body));
 }

@@ -4,8 +4,9 @@
 // (tag "ground"), the road, trees, rocks and roadside posts and signs, traffic in its lanes
 // ("Traffic", "TrafficCar"), wrecks on the shoulder ("crashed"), crossings with cross traffic
 // ("trafic") and horn zones, the start zone with its orbit camera, the finish zone
-// ("levelcomplete"), the scenery jeep and the sound of the place. It then puts the trucks at
-// the start.
+// ("levelcomplete"), the scenery jeep, the sound of the place, and the level's rivers and
+// lakes with their bridges, reeds and shore stones (scenery only, no colliders). It then puts
+// the trucks at the start.
 #include "scenes/level/ChaseCamera.hpp"
 #include "scenes/level/CrossTraffic.hpp"
 #include "scenes/level/LevelData.hpp"

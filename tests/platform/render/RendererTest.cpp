@@ -228,6 +228,17 @@ TEST_F(RendererTest, WaterShowsItsBodyBelowTheEyeMirrorsTheSkyFarOffAndRipples) 
     EXPECT_GT(moved, 0.03f);
     // One draw for the water, one for the sky.
     EXPECT_EQ(display->counters()->drawCalls, 2);
+
+    // A low sun ahead glints where the water mirrors it: 4 m up, looking 0.3 up per metre
+    // ahead, the mirror point is 13.3 m out.
+    rs.sunDirection = glm::normalize(glm::vec3(0, -0.3f, -1));
+    const glm::vec2 mirror = pixelOf(*cam, {0, 0, 4 / 0.3f}), aside = pixelOf(*cam, {12, 0, 4 / 0.3f});
+    const Picture glint = shoot();
+    float brightest = 0;
+    for (int dy = -8; dy <= 8; ++dy)
+        for (int dx = -8; dx <= 8; ++dx) brightest = std::max(brightest, brightness(glint.at(mirror + glm::vec2(dx, dy))));
+    EXPECT_GT(brightest, 0.9f);
+    EXPECT_GT(brightest, brightness(glint.at(aside)) + 0.3f);
 }
 
 TEST_F(RendererTest, SharedMeshesDrawInstancedAndHiddenOnesAreCulled) {
