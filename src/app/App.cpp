@@ -158,6 +158,7 @@ struct Session {
     bool headless = false;
     double fixedDt = 0; // 0: frames take the time that passed
     ~Session() {
+        game::content::ClipSynth::finishPreparing();
         display.reset();
         engine.reset();
     }

@@ -233,22 +233,33 @@ ClipRef once(const std::string& name, Synthesize synthesize) {
     return clip.get();
 }
 
+// The workers prepare() started. The synthesizer's own tables are made on first use, on
+// whichever thread that is, so they may go before this list at exit: the app waits for the
+// workers (finishPreparing) before it returns.
+std::vector<std::future<void>>& workers() {
+    static std::vector<std::future<void>> w;
+    return w;
+}
+
 } // namespace
 
 void ClipSynth::prepare(std::vector<std::string> names) {
 #ifndef __EMSCRIPTEN__ // no threads in the browser build: each clip is made when first asked for
     made();
     synthesizers();
-    // Built after the two above, so it goes first at exit: the worker is waited for before
-    // what it uses goes.
-    static std::vector<std::future<void>> workers;
-    workers.push_back(std::async(std::launch::async, [names = std::move(names)] {
+    workers().push_back(std::async(std::launch::async, [names = std::move(names)] {
         for (const std::string& name : names)
             if (auto it = synthesizers().find(name); it != synthesizers().end()) once(name, it->second);
     }));
 #else
     (void)names;
 #endif
+}
+
+void ClipSynth::finishPreparing() {
+    for (auto& w : workers())
+        if (w.valid()) w.wait();
+    workers().clear();
 }
 
 void ClipSynth::registerMakers() {

@@ -36,6 +36,9 @@ public:
     // (or nearly) when the first scene asks for them; a clip asked for before the worker
     // has reached it is made by the one asking. Unknown names are skipped.
     static void prepare(std::vector<std::string> names);
+    // Waits for every clip prepare() started to be made. Called before the process exits:
+    // a worker still synthesizing then would read tables that are already gone.
+    static void finishPreparing();
     // Every clip above, synthesized now.
     static std::vector<platform::ClipRef> all();
 
