@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <unordered_map>
+#include <future>
+#include <thread>
 #include <limits>
 
 namespace platform {
@@ -65,6 +66,55 @@ struct CornerHash {
     }
 };
 
+// Corners to vertex numbers, in one flat table (open addressing, linear probing): a level's
+// first frame welds a few hundred thousand corners, and a node each on the heap made that
+// slow, the more so with workers sharing the heap. clear() keeps the room.
+class CornerTable {
+public:
+    const std::uint32_t* find(const Corner& c) const {
+        if (slots_.empty()) return nullptr;
+        for (std::size_t i = CornerHash()(c) & mask();; i = (i + 1) & mask()) {
+            const Slot& s = slots_[i];
+            if (!s.used) return nullptr;
+            if (s.key == c) return &s.value;
+        }
+    }
+    // Like try_emplace: a corner already there keeps its number.
+    void insert(const Corner& c, std::uint32_t value) {
+        if ((filled_.size() + 1) * 2 > slots_.size()) grow();
+        for (std::size_t i = CornerHash()(c) & mask();; i = (i + 1) & mask()) {
+            Slot& s = slots_[i];
+            if (!s.used) {
+                s = {c, value, true};
+                filled_.push_back(std::uint32_t(i));
+                return;
+            }
+            if (s.key == c) return;
+        }
+    }
+    void clear() {
+        for (std::uint32_t i : filled_) slots_[i].used = false;
+        filled_.clear();
+    }
+
+private:
+    struct Slot {
+        Corner key;
+        std::uint32_t value;
+        bool used;
+    };
+    std::size_t mask() const { return slots_.size() - 1; }
+    void grow() {
+        std::vector<Slot> old = std::move(slots_);
+        slots_.assign(std::max<std::size_t>(64, old.size() * 2), Slot{});
+        filled_.clear();
+        for (const Slot& s : old)
+            if (s.used) insert(s.key, s.value);
+    }
+    std::vector<Slot> slots_;            // a power of two of them, at most half used
+    std::vector<std::uint32_t> filled_;  // the used slots, for clear()
+};
+
 // Builds one piece's vertices. Every face is flat (one normal and colour at its corners), and
 // the shader takes both from a face's last corner, so a face is turned to end on a vertex that
 // already carries its look where one exists, and its other corners reuse any vertex at their
@@ -87,9 +137,9 @@ public:
         int last = -1;
         std::uint32_t ends = 0;
         for (int r = 2; r >= 0 && last < 0; --r)
-            if (auto it = looks_.find(key(tri[r], &look)); it != looks_.end()) {
+            if (const std::uint32_t* found = looks_.find(key(tri[r], &look))) {
                 last = r;
-                ends = it->second;
+                ends = *found;
             }
         if (last < 0) {
             last = 2;
@@ -112,7 +162,7 @@ private:
         return c;
     }
     std::uint32_t placed(std::uint32_t v, const GpuVertex& look) {
-        if (auto it = placed_.find(key(v, nullptr)); it != placed_.end()) return it->second;
+        if (const std::uint32_t* found = placed_.find(key(v, nullptr))) return *found;
         return make(v, look);
     }
     std::uint32_t make(std::uint32_t v, const GpuVertex& look) {
@@ -128,15 +178,15 @@ private:
         }
         lo = glm::min(lo, g.position);
         hi = glm::max(hi, g.position);
-        placed_.try_emplace(key(v, nullptr), count_);
-        looks_.try_emplace(key(v, &look), count_);
+        placed_.insert(key(v, nullptr), count_);
+        looks_.insert(key(v, &look), count_);
         return count_++;
     }
 
     const Mesh& m_;
     bool textured_;
     MeshUpload& u_;
-    std::unordered_map<Corner, std::uint32_t, CornerHash> placed_, looks_;
+    CornerTable placed_, looks_;
     std::uint32_t count_ = 0;
 };
 
@@ -182,6 +232,25 @@ MeshUpload prepareUpload(const Mesh& m) {
         close();
     }
     return u;
+}
+
+std::vector<MeshUpload> prepareUploads(const std::vector<const Mesh*>& meshes) {
+    std::vector<MeshUpload> forms(meshes.size());
+    auto some = [&](std::size_t first, std::size_t step) {
+        for (std::size_t i = first; i < meshes.size(); i += step) forms[i] = prepareUpload(*meshes[i]);
+    };
+#ifdef __EMSCRIPTEN__ // no threads in the browser build
+    some(0, 1);
+#else
+    // A few workers, the caller one of them: the meshes are handed out in turn.
+    const std::size_t workers = std::clamp<std::size_t>(
+        std::min<std::size_t>(std::thread::hardware_concurrency(), meshes.size()), 1, 4);
+    std::vector<std::future<void>> others;
+    for (std::size_t w = 1; w < workers; ++w) others.push_back(std::async(std::launch::async, some, w, workers));
+    some(0, workers);
+    for (auto& o : others) o.get();
+#endif
+    return forms;
 }
 
 } // namespace platform

@@ -39,4 +39,8 @@ inline constexpr float squareSize = 100.0f;
 // Indices naming no vertex are dropped with their triangle.
 MeshUpload prepareUpload(const Mesh& mesh);
 
+// The same for many meshes at once, shared among worker threads (a scene's first frame brings
+// a hundred meshes): forms in the order of `meshes`, which nothing may change meanwhile.
+std::vector<MeshUpload> prepareUploads(const std::vector<const Mesh*>& meshes);
+
 } // namespace platform

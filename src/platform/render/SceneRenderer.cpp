@@ -276,7 +276,9 @@ SceneRenderer::GpuMesh* SceneRenderer::upload(const MeshRef& mesh) {
     if (g.vertices && g.version == mesh->version) return &g;
     g.source = mesh;
     g.version = mesh->version;
-    const MeshUpload u = prepareUpload(*mesh);
+    const auto ahead = prepared_.find(mesh.get());
+    const MeshUpload u = ahead != prepared_.end() ? std::move(ahead->second) : prepareUpload(*mesh);
+    if (ahead != prepared_.end()) prepared_.erase(ahead);
     g.center = u.center;
     g.extent = u.extent;
     g.radius = glm::length(g.extent);
@@ -365,10 +367,34 @@ bool SceneRenderer::addTerrain(const TerrainRenderer& r, const glm::mat4& world,
     return any;
 }
 
+bool SceneRenderer::uploaded(const MeshRef& mesh) const {
+    const auto it = meshes_.find(mesh.get());
+    return it != meshes_.end() && it->second.vertices && it->second.source.lock() == mesh &&
+           it->second.version == mesh->version;
+}
+
+// The meshes that come into the scene at once (a hundred in a level's first frame) are put in
+// upload form on workers before the frame's draws are gathered; the GL calls stay here.
+void SceneRenderer::prepareNewMeshes() {
+    constexpr std::size_t fewMeshes = 8; // fewer are made as they come
+    Engine* engine = &Engine::current();
+    std::vector<const Mesh*> fresh;
+    for (MeshRenderer* r : MeshRenderer::all())
+        if (&r->gameObject().engine() == engine && r->isActiveAndEnabled() && !r->gameObject().destroyMarked() &&
+            r->mesh && !r->terrain() && !uploaded(r->mesh))
+            fresh.push_back(r->mesh.get());
+    std::sort(fresh.begin(), fresh.end());
+    fresh.erase(std::unique(fresh.begin(), fresh.end()), fresh.end());
+    if (fresh.size() < fewMeshes) return;
+    std::vector<MeshUpload> forms = prepareUploads(fresh);
+    for (std::size_t i = 0; i < fresh.size(); ++i) prepared_[fresh[i]] = std::move(forms[i]);
+}
+
 void SceneRenderer::collect(const Planes& view, const Planes& light, bool shadows, glm::vec3 eye, float fogEnd) {
     matrices_.clear();
     viewItems_.clear();
     shadowItems_.clear();
+    prepareNewMeshes();
     Engine* engine = &Engine::current();
     for (MeshRenderer* r : MeshRenderer::all()) {
         if (&r->gameObject().engine() != engine) continue;
@@ -405,6 +431,7 @@ void SceneRenderer::collect(const Planes& view, const Planes& light, bool shadow
         if (casts) addItems(g, world, light, nullptr, eye, 1e30f, 0.0f, base, shadowItems_, any);
         if (any) matrices_.push_back(world);
     }
+    prepared_.clear();
 }
 
 void SceneRenderer::addItems(GpuMesh* mesh, const glm::mat4& world, const Planes& planes, const Planes* sun,

@@ -6,6 +6,7 @@
 #include "platform/Display.hpp"
 #include "platform/Rendering.hpp"
 #include "platform/render/Gl.hpp"
+#include "platform/render/MeshUpload.hpp"
 #include "platform/render/GpuTerrain.hpp"
 #include "platform/render/Sky.hpp"
 #include "platform/render/TextureCache.hpp"
@@ -69,6 +70,8 @@ private:
     using Planes = std::array<glm::vec4, 6>;
 
     GpuMesh* upload(const MeshRef& mesh);
+    bool uploaded(const MeshRef& mesh) const; // as it is now
+    void prepareNewMeshes();
     GpuTerrain& terrainFor(const TerrainRenderer& renderer);
     // The mesh's pieces in view; each receives shadows only where it reaches into the sun's
     // square (`sun`, nullptr: nowhere), and gets the ground detail within `detailReach`.
@@ -89,6 +92,7 @@ private:
     bool initShadowMap();
 
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
+    std::unordered_map<const Mesh*, MeshUpload> prepared_; // upload forms made ahead, this frame
     std::unordered_map<const meshes::Heightfield*, GpuTerrain> terrains_;
     LitProgram lit_[3][3]; // [plain, textured, ground detail][unshadowed, shadowed, soft shadows]
     gl::Program shadowProgram_;

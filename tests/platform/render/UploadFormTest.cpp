@@ -113,6 +113,29 @@ TEST(UploadForm, MeshesKeepEveryFaceWithFewerVerticesAndSmallIndices) {
     EXPECT_EQ(prepareUpload(meshes[2].second).pieces.size(), 1u);
 }
 
+// Many meshes at once, shared among workers, come out as each would alone and in order.
+TEST(UploadForm, ManyMeshesAtOnceAreEachAsAlone) {
+    m::Heightfield field(60, 30, 4.0f);
+    field.addHills(6, 40, 3);
+    std::vector<Mesh> meshes;
+    for (int i = 0; i < 9; ++i) meshes.push_back(m::box({1.0f + float(i), 2, 3}, {0.1f * float(i), 0.4f, 0.6f, 1}));
+    meshes.push_back(m::terrain(field));
+    meshes.push_back(m::plane({2, 2}));
+    meshes.push_back(m::sphere(1, 2));
+    std::vector<const Mesh*> all;
+    for (const Mesh& mesh : meshes) all.push_back(&mesh);
+    const std::vector<MeshUpload> forms = prepareUploads(all);
+    ASSERT_EQ(forms.size(), meshes.size());
+    for (std::size_t i = 0; i < meshes.size(); ++i) {
+        const MeshUpload alone = prepareUpload(meshes[i]);
+        EXPECT_EQ(forms[i].vertices, alone.vertices) << i;
+        EXPECT_EQ(forms[i].indices, alone.indices) << i;
+        EXPECT_EQ(forms[i].pieces.size(), alone.pieces.size()) << i;
+        EXPECT_EQ(forms[i].textured, alone.textured) << i;
+    }
+    EXPECT_TRUE(prepareUploads({}).empty());
+}
+
 TEST(UploadForm, TexturedMeshesKeepTheirCoordinatesAndBadIndicesAreDropped) {
     Mesh quad = m::plane({2, 2});
     quad.indices.insert(quad.indices.end(), {0, 1, 999}); // names no vertex
