@@ -44,7 +44,7 @@ const TextureData* Textures::get(TextureId id) {
     TextureData& d = s.items[id - 1];
     if (d.paint) {
         d.rgba = d.paint();
-        d.paint = nullptr;
+        if (!d.rgba.empty()) d.paint = nullptr;
     }
     return &d;
 }

@@ -15,6 +15,8 @@ struct TextureData {
     std::vector<std::uint8_t> rgba;
     std::uint32_t version = 1; // bumped when the pixels change
     // Set for a texture made on first use: paints rgba the first time get() hands it out.
+    // No pixels back means not ready yet (painted on a worker): the texture is drawn as
+    // missing and asked again next time.
     std::function<std::vector<std::uint8_t>()> paint;
 };
 

@@ -10,6 +10,7 @@
 #include "platform/Rendering.hpp"
 #include "platform/ScriptHooks.hpp"
 #include "platform/Services.hpp"
+#include "platform/Textures.hpp"
 #include "support/Binary.hpp"
 #include "support/TestWorld.hpp"
 
@@ -93,6 +94,24 @@ TEST(Platform, FacadesFollowTheCurrentEngine) {
     a.frame(0.02); // and so is an engine while it runs a frame
     EXPECT_EQ(PrefStore::readInt("coins"), 1);
     EXPECT_TRUE(Debug::containsSince("in a", 0));
+}
+
+// A texture painted on first use whose pixels are not ready yet (made on a worker) has none
+// to draw, and is painted again at the next ask until it has them; then it is not again.
+TEST(Platform, ALazyTextureNotReadyIsAskedAgainUntilItHasItsPixels) {
+    TestWorld w;
+    int asked = 0;
+    bool ready = false;
+    const TextureId id = Textures::createLazy("later", 1, 1, [&] {
+        ++asked;
+        return ready ? std::vector<std::uint8_t>{1, 2, 3, 4} : std::vector<std::uint8_t>{};
+    });
+    EXPECT_TRUE(Textures::get(id)->rgba.empty());
+    EXPECT_TRUE(Textures::get(id)->rgba.empty());
+    ready = true;
+    EXPECT_EQ(Textures::get(id)->rgba, (std::vector<std::uint8_t>{1, 2, 3, 4}));
+    Textures::get(id);
+    EXPECT_EQ(asked, 3);
 }
 
 TEST(Platform, AnEngineSavesItsStoreAsItEnds) {

@@ -3,6 +3,7 @@
 #include "scenes/Scenes.hpp"
 #include "scenes/Trucks.hpp"
 #include "scenes/level/LevelScenery.hpp"
+#include "scenes/content/GroundDetail.hpp"
 #include "platform/Install.hpp"
 #include "platform/Meshes.hpp"
 #include "platform/Navigation.hpp"
@@ -237,7 +238,8 @@ TEST(GameScene, TheLooksShadowsReachTheRendererAndTheGroundWearsItsDetail) {
         const TextureId detail = land->material()->detail;
         const TextureData* pixels = Textures::get(detail);
         ASSERT_TRUE(pixels) << look;
-        EXPECT_EQ(pixels->rgba.size(), std::size_t(pixels->width * pixels->height * 4));
+        EXPECT_EQ(pixels->width, game::content::groundDetailSize);
+        EXPECT_EQ(pixels->height, game::content::groundDetailSize);
         int roads = 0;
         for (auto& o : s.w.engine.objects())
             if (o->name == "RoadSurface") {

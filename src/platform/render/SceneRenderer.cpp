@@ -2,6 +2,7 @@
 
 #include "platform/Engine.hpp"
 #include "platform/GameObject.hpp"
+#include "platform/Log.hpp"
 #include "platform/render/MeshUpload.hpp"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -196,8 +197,11 @@ void setVec3(GLint loc, glm::vec3 v) { glUniform3f(loc, v.x, v.y, v.z); }
 
 } // namespace
 
-bool SceneRenderer::initLit(LitProgram& p, const std::string& defines, std::string& error) {
-    p.program = gl::buildProgram(defines, litVertex, litFragment, error);
+bool SceneRenderer::initLit(LitProgram& p, int surface, int shadow, std::string& error) {
+    const char* surfaces[] = {"", "#define TEXTURED 1\n", "#define DETAIL 1\n"};
+    const char* shadows[] = {"", "#define SHADOWED 1\n", "#define SHADOWED 1\n#define SOFT 1\n"};
+    p.tried = true;
+    p.program = gl::buildProgram(std::string(surfaces[surface]) + shadows[shadow], litVertex, litFragment, error);
     if (!p.program) return false;
     const GLuint id = p.program.get();
     auto u = [&](const char* name) { return glGetUniformLocation(id, name); };
@@ -227,12 +231,9 @@ bool SceneRenderer::initLit(LitProgram& p, const std::string& defines, std::stri
 }
 
 bool SceneRenderer::init(std::string& error) {
-    for (int surface = 0; surface < 3; ++surface)
-        for (int shadowed = 0; shadowed < 3; ++shadowed) {
-            const char* kind[] = {"", "#define TEXTURED 1\n", "#define DETAIL 1\n"};
-            const char* shadow[] = {"", "#define SHADOWED 1\n", "#define SHADOWED 1\n#define SOFT 1\n"};
-            if (!initLit(lit_[surface][shadowed], std::string(kind[surface]) + shadow[shadowed], error)) return false;
-        }
+    for (int surface = 0; surface < 2; ++surface)
+        for (int shadow = 0; shadow < 2; ++shadow)
+            if (!initLit(lit_[surface][shadow], surface, shadow, error)) return false;
     shadowProgram_ = gl::buildProgram("", shadowVertex, shadowFragment, error);
     if (!shadowProgram_ || !sky_.init(error) || !water_.init(error)) return false;
     shadowViewProj_ = glGetUniformLocation(shadowProgram_.get(), "uLightViewProj");
@@ -526,29 +527,44 @@ void SceneRenderer::shadowPass(const glm::mat4& lightViewProj, RenderCounters& c
     glDisable(GL_SCISSOR_TEST);
 }
 
-void SceneRenderer::mainPass(const glm::mat4& viewProj, const glm::mat4& shadowMatrix, glm::vec3 cameraPos,
-                             TextureCache& textures, RenderCounters& counters) {
+const SceneRenderer::LitProgram* SceneRenderer::lit(int surface, int shadow) {
+    LitProgram& p = lit_[surface][shadow];
+    if (!p.tried) {
+        std::string error;
+        if (initLit(p, surface, shadow, error)) setFrameUniforms(p);
+        else Debug::logError("Renderer: " + error);
+    }
+    return p.program ? &p : &lit_[surface == 2 ? 0 : surface][std::min(shadow, 1)];
+}
+
+void SceneRenderer::setFrameUniforms(const LitProgram& p) {
     const RenderSettings& rs = RenderSettings::current();
     // A cloud deck's light: shadows blurred over up to three map texels and a shadow taking
     // away half the sun at most.
     const float softness = std::clamp(rs.shadowSoftness, 0.0f, 1.0f);
-    const float spread = softness * 3.0f / float(builtShadowSize_);
+    glUseProgram(p.program.get());
+    glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(frame_.viewProj));
+    glUniformMatrix4fv(p.shadowMatrix, 1, GL_FALSE, glm::value_ptr(frame_.shadowMatrix));
+    setVec3(p.sunDir, -glm::normalize(rs.sunDirection));
+    setVec3(p.sunColor, rs.sunColor);
+    setVec3(p.ambient, rs.ambientColor);
+    setVec3(p.cameraPos, frame_.cameraPos);
+    glUniform2f(p.fog, rs.fogStart, rs.fogEnd);
+    setVec3(p.fogColor, rs.fogColor);
+    glUniform1f(p.shadowOffset, shadowTexelMetres_);
+    glUniform2f(p.shadowSoft, softness * 3.0f / float(builtShadowSize_), 1.0f - 0.5f * softness);
+    glUniform2f(p.detailFade, rs.detailFadeStart, std::max(rs.detailFadeEnd, rs.detailFadeStart + 1.0f));
+    glUniform1f(p.detailScale, 1.0f / detailTileMetres);
+}
+
+void SceneRenderer::mainPass(const glm::mat4& viewProj, const glm::mat4& shadowMatrix, glm::vec3 cameraPos,
+                             TextureCache& textures, RenderCounters& counters) {
+    const RenderSettings& rs = RenderSettings::current();
+    frame_ = {viewProj, shadowMatrix, cameraPos};
     for (auto& programs : lit_)
-        for (LitProgram& p : programs) {
-            glUseProgram(p.program.get());
-            glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-            glUniformMatrix4fv(p.shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowMatrix));
-            setVec3(p.sunDir, -glm::normalize(rs.sunDirection));
-            setVec3(p.sunColor, rs.sunColor);
-            setVec3(p.ambient, rs.ambientColor);
-            setVec3(p.cameraPos, cameraPos);
-            glUniform2f(p.fog, rs.fogStart, rs.fogEnd);
-            setVec3(p.fogColor, rs.fogColor);
-            glUniform1f(p.shadowOffset, shadowTexelMetres_);
-            glUniform2f(p.shadowSoft, spread, 1.0f - 0.5f * softness);
-            glUniform2f(p.detailFade, rs.detailFadeStart, std::max(rs.detailFadeEnd, rs.detailFadeStart + 1.0f));
-            glUniform1f(p.detailScale, 1.0f / detailTileMetres);
-        }
+        for (const LitProgram& p : programs)
+            if (p.program) setFrameUniforms(p);
+    const bool soft = rs.shadowSoftness > 0;
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowMap_.get());
     glActiveTexture(GL_TEXTURE0);
@@ -574,7 +590,7 @@ void SceneRenderer::mainPass(const glm::mat4& viewProj, const glm::mat4& shadowM
         }
         const GLuint tex = mat.texture ? textures.get(mat.texture) : 0;
         const GLuint detail = g.detail && mat.detail ? textures.get(mat.detail, true) : 0;
-        const LitProgram* want = &lit_[detail ? 2 : tex ? 1 : 0][g.receiveShadows ? softness > 0 ? 2 : 1 : 0];
+        const LitProgram* want = lit(detail ? 2 : tex ? 1 : 0, g.receiveShadows ? soft ? 2 : 1 : 0);
         if (want != current) {
             glUseProgram(want->program.get());
             current = want;

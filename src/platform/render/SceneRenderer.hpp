@@ -66,6 +66,11 @@ private:
         gl::Program program;
         GLint viewProj, shadowMatrix, color, sunDir, sunColor, ambient, cameraPos, fog, fogColor, unlit,
             shininess, shadowMap, texture, shadowOffset, shadowSoft, kindAlpha, detailFade, detailScale;
+        bool tried = false; // compiled, or failed to
+    };
+    struct FrameUniforms {
+        glm::mat4 viewProj{1.0f}, shadowMatrix{1.0f};
+        glm::vec3 cameraPos{0.0f};
     };
     using Planes = std::array<glm::vec4, 6>;
 
@@ -88,13 +93,20 @@ private:
     void drawSky(const glm::mat4& view, const glm::mat4& proj, RenderCounters& counters);
     void drawGroup(const Group& g, RenderCounters& counters);
     void drawWater(const Group& g, const glm::mat4& viewProj, glm::vec3 cameraPos, RenderCounters& counters);
-    bool initLit(LitProgram& p, const std::string& defines, std::string& error);
+    bool initLit(LitProgram& p, int surface, int shadow, std::string& error);
+    // The lit program for a surface and shadow kind. The ground-detail and soft-shadow ones
+    // are compiled when first wanted: most scenes draw neither, and each would cost a few
+    // milliseconds before the first frame. One that fails is logged, and a plainer one
+    // stands in for it.
+    const LitProgram* lit(int surface, int shadow);
+    void setFrameUniforms(const LitProgram& p);
     bool initShadowMap();
 
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
     std::unordered_map<const Mesh*, MeshUpload> prepared_; // upload forms made ahead, this frame
     std::unordered_map<const meshes::Heightfield*, GpuTerrain> terrains_;
     LitProgram lit_[3][3]; // [plain, textured, ground detail][unshadowed, shadowed, soft shadows]
+    FrameUniforms frame_;  // this frame's, for programs compiled during it
     gl::Program shadowProgram_;
     GLint shadowViewProj_ = -1;
     Sky sky_;

@@ -3,6 +3,7 @@
 #include <glm/glm.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <future>
 #include <mutex>
@@ -229,7 +230,13 @@ void prepareGroundDetail() { startDetail(true); }
 platform::TextureId groundDetailTexture() {
     using platform::Textures;
     if (const platform::TextureId id = Textures::find("ground detail")) return id;
-    return Textures::createLazy("ground detail", groundDetailSize, groundDetailSize, [] { return startDetail(false).get(); });
+    // Not waited for: until the worker is done the ground is drawn plain, and the first
+    // frame of a level does not wait.
+    return Textures::createLazy("ground detail", groundDetailSize, groundDetailSize, [] {
+        const auto pixels = startDetail(false);
+        if (pixels.wait_for(std::chrono::seconds(0)) == std::future_status::timeout) return std::vector<std::uint8_t>{};
+        return pixels.get();
+    });
 }
 
 } // namespace game::content

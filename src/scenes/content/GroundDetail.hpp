@@ -18,8 +18,9 @@ std::vector<std::uint8_t> paintGroundDetail(int size = groundDetailSize, std::ui
 
 // Starts painting the process's detail texture on a worker, if it is not painted or under way.
 void prepareGroundDetail();
-// The texture (named "ground detail"), painted when first drawn: by then the worker that
-// prepareGroundDetail started has usually finished.
+// The texture (named "ground detail"), painted when first drawn. While the worker that
+// prepareGroundDetail started is still at it, the texture has no pixels yet (the ground is
+// drawn plain); with no worker started it is painted there and then.
 platform::TextureId groundDetailTexture();
 
 } // namespace game::content
