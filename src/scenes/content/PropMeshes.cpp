@@ -326,7 +326,7 @@ Mesh bridge(const std::vector<glm::vec3>& centre, const std::vector<glm::vec3>& 
             // Piers every fourth frame and at the ends, from under the deck into the bed.
             const float top = centre[i].y - 1.0f;
             if ((i % 4 == 0 || i + 1 == n) && top > footY + 0.5f) {
-                const float x = (inner + outer) * 0.5f + 0.3f;
+                const float x = outer - 0.7f; // under the outer edge, clear of the land the road keeps
                 block(b, centre[i] + r * x + glm::vec3(0, (footY - top) * 0.5f - 1.0f, 0), r, f,
                       {0.45f, (top - footY) * 0.5f, 0.4f}, concrete);
             }

@@ -38,7 +38,7 @@ platform::Mesh sawmill();
 platform::Mesh finishArch(float width, float height = 5.0f);
 // The sides of a road bridge over water, in world coordinates along the road: on each side
 // a concrete deck edge with a kerbed footway from `inner` to `outer` metres off the centre
-// line, a wooden railing on it, piers under it down to `footY` every 8 m or so, and a
+// line, a wooden railing on it, piers under its outer edge down to `footY` every 8 m or so, and a
 // wing wall at each end. `centre` runs along the road's centre line (y: the road's
 // surface) with the road's right at each point in `right`.
 platform::Mesh bridge(const std::vector<glm::vec3>& centre, const std::vector<glm::vec3>& right, float inner,

@@ -206,8 +206,10 @@ void shapeRiver(LevelGround& g, const WaterSpec& spec, float clear) {
         float side = 0;
         const float along = g.road.project(body.line[i] * glm::vec3(1, 0, 1), side);
         if (i > 0 && (side > 0) != (lastSide > 0) && std::abs(side) < half + clear) {
-            const float span = half / std::max(0.3f, std::abs(glm::dot(samples[i].tangent, g.road.at(along).right)));
-            g.bridges.push_back({std::max(0.0f, along - span - 4), std::min(g.road.length(), along + span + 4), surface[i]});
+            // Over the river and its banks, to where they have risen back to the road.
+            const float banks = (edgeDip + bridgeClearance) / bankSlope;
+            const float span = half / std::max(0.3f, std::abs(glm::dot(samples[i].tangent, g.road.at(along).right))) + banks;
+            g.bridges.push_back({std::max(0.0f, along - span), std::min(g.road.length(), along + span), surface[i]});
         }
         lastSide = side;
     }

@@ -360,7 +360,8 @@ void LevelScenery::buildWater() {
 }
 
 void LevelScenery::buildBridges(GameObject* group) {
-    const float inner = data_.road.width * 0.5f + mesh::RoadStyle{}.vergeWidth - 0.2f;
+    // The footway covers the verge, and the piers stand past the road's own ground.
+    const float inner = data_.road.width * 0.5f + 0.1f, outer = roadGroundHalfWidth(data_.road.width) + 1.1f;
     for (const Bridge& b : ground_->bridges) {
         std::vector<glm::vec3> centre, right;
         const int steps = std::max(2, int(std::ceil((b.to - b.from) / 2.0f)));
@@ -370,7 +371,7 @@ void LevelScenery::buildBridges(GameObject* group) {
             right.push_back(p.right);
         }
         auto* o = make("Bridge", group);
-        addRenderer(o, mesh::share(content::bridge(centre, right, inner, inner + 2.3f, b.surface - 2.5f)), vertexColored());
+        addRenderer(o, mesh::share(content::bridge(centre, right, inner, outer, b.surface - 2.5f)), vertexColored());
     }
 }
 

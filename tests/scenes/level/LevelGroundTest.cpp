@@ -102,9 +102,10 @@ TEST(LevelGround, ARiverUnderTheRoadGetsABridge) {
     const game::LevelGround g = game::buildGround(level);
     ASSERT_EQ(g.bridges.size(), 2u);
     for (const game::Bridge& b : g.bridges) {
-        EXPECT_GT(b.to - b.from, 11.0f) << "wider than the river";
+        EXPECT_GT(b.to - b.from, 11.0f + 2 * 8.0f) << "over the river and its banks";
         EXPECT_LT(b.to - b.from, 60.0f);
-        for (float s = b.from; s <= b.to; s += 2) EXPECT_GT(g.road.at(s).position.y - b.surface, 3.0f) << s;
+        const float middle = (b.from + b.to) * 0.5f;
+        for (float s = middle - 6; s <= middle + 6; s += 2) EXPECT_GT(g.road.at(s).position.y - b.surface, 3.0f) << s;
     }
     // Level 5's lake lies beside the road and needs none.
     ASSERT_TRUE(game::loadLevel(5, level, error)) << error;
