@@ -5,8 +5,25 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace platform {
+
+namespace {
+
+// SDL's video start looks for an input method over the session bus. Where no session bus runs
+// (a bare X server, as in CI), libdbus would start one for it: a fork and exec of dbus-launch,
+// 10 ms or more of opening the window, and a daemon left behind. The game types no text, so
+// there SDL is told, while video starts, that there is no bus to find.
+bool startVideo(bool offscreen) {
+    const bool noBus = !offscreen && !std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (noBus) ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
+    const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (noBus) ::unsetenv("DBUS_SESSION_BUS_ADDRESS"); // what the game starts (a browser) looks for itself
+    return started;
+}
+
+} // namespace
 
 std::unique_ptr<SdlWindow> SdlWindow::open(const DisplayOptions& options, std::string& error) {
     std::unique_ptr<SdlWindow> window(new SdlWindow());
@@ -26,7 +43,7 @@ bool SdlWindow::start(const DisplayOptions& o, std::string& error) {
         error = noDisplayFound;
         return false;
     }
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (!startVideo(o.offscreen)) {
         error = o.offscreen ? std::string("cannot start SDL video: ") + SDL_GetError() : noDisplayFound;
         return false;
     }
