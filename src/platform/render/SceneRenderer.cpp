@@ -636,10 +636,11 @@ void SceneRenderer::drawWater(const Group& g, const glm::mat4& viewProj, glm::ve
     glDepthMask(GL_FALSE); // as the see-through groups after it expect
 }
 
-void SceneRenderer::drawSky(const glm::mat4& view, const glm::mat4& proj, RenderCounters& counters) {
+void SceneRenderer::drawSky(const glm::mat4& view, const glm::mat4& proj, int width, int height,
+                            RenderCounters& counters) {
     glm::mat4 rotation = view;
     rotation[3] = glm::vec4(0, 0, 0, 1);
-    sky_.draw(RenderSettings::current(), glm::inverse(proj * rotation), counters);
+    sky_.draw(RenderSettings::current(), glm::inverse(proj * rotation), width, height, counters);
 }
 
 void SceneRenderer::draw(int width, int height, TextureCache& textures, RenderCounters& counters) {
@@ -660,11 +661,12 @@ void SceneRenderer::draw(int width, int height, TextureCache& textures, RenderCo
     if (!cam) {
         // A scene of only UI still gets the sky, seen looking level along +z.
         glViewport(0, 0, width, height);
-        glClearColor(rs.fogColor.r, rs.fogColor.g, rs.fogColor.b, 1.0f);
+        const glm::vec3 below = Sky::belowColor(rs);
+        glClearColor(below.r, below.g, below.b, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         const glm::mat4 level = glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, 1.0f, -1.0f));
         drawSky(level, glm::perspective(glm::radians(60.0f), float(width) / float(std::max(height, 1)), 0.3f, 100.0f),
-                counters);
+                width, height, counters);
         glBindVertexArray(0);
         return;
     }
@@ -704,15 +706,13 @@ void SceneRenderer::draw(int width, int height, TextureCache& textures, RenderCo
     if (shadows) shadowPass(lightViewProj, counters);
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
     glViewport(0, 0, width, height);
-    // The sky covers every pixel the scene leaves, so only depth needs clearing then.
-    if (cam->drawSky) {
-        glClear(GL_DEPTH_BUFFER_BIT);
-    } else {
-        glClearColor(cam->clearColor.r, cam->clearColor.g, cam->clearColor.b, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    }
+    // The sky covers the pixels the scene leaves, but for those wholly below its lowest
+    // change: they keep the clear colour.
+    const glm::vec3 clear = cam->drawSky ? Sky::belowColor(rs) : glm::vec3(cam->clearColor);
+    glClearColor(clear.r, clear.g, clear.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     mainPass(viewProj, bias * lightViewProj, eye, textures, counters);
-    if (cam->drawSky) drawSky(view, proj, counters);
+    if (cam->drawSky) drawSky(view, proj, width, height, counters);
     glBindVertexArray(0);
 }
 

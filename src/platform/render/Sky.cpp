@@ -5,6 +5,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
+#include <cmath>
 
 namespace platform {
 namespace {
@@ -87,6 +88,9 @@ uniform vec4 uForest;    // rgb, height
 in vec3 vDir;
 out vec4 fragColor;
 void main() {
+#ifdef ABOVE_SILHOUETTES
+    fragColor = vec4(texture(uSky, vDir).rgb, 1.0);
+#else
     vec3 d = normalize(vDir);
     vec3 c = texture(uSky, d).rgb;
     if (uRidge.a > 0.0 || uForest.a > 0.0) {
@@ -97,6 +101,7 @@ void main() {
         if (uForest.a > 0.0 && h < uForest.a * (0.6 + 0.4 * p.g) + 0.002 * p.b) c = uForest.rgb;
     }
     fragColor = vec4(c, 1.0);
+#endif
 }
 )";
 
@@ -109,6 +114,28 @@ const glm::mat3 faceBases[6] = {
 
 void setVec3(GLint loc, glm::vec3 v) { glUniform3f(loc, v.x, v.y, v.z); }
 
+// The lowest and highest sine of the elevation along the row of pixels at `yNdc`. The view
+// direction through (x, y) is a + x b (up to a positive scale), with x in [-1, 1]; the sine
+// of its elevation, (a + x b).y / |a + x b|, has at most one turning point between the ends.
+glm::vec2 rowElevations(const glm::mat4& invViewProj, float yNdc) {
+    const glm::vec4 p = invViewProj * glm::vec4(0.0f, yNdc, 1.0f, 1.0f);
+    const glm::vec3 a = glm::vec3(p) / p.w, b = glm::vec3(invViewProj[0]) / p.w;
+    auto at = [&](float x) {
+        const glm::vec3 d = a + x * b;
+        return d.y / glm::length(d);
+    };
+    float lo = std::min(at(-1.0f), at(1.0f)), hi = std::max(at(-1.0f), at(1.0f));
+    const float den = b.y * glm::dot(a, b) - a.y * glm::dot(b, b);
+    if (std::abs(den) > 1e-12f) {
+        const float x = (a.y * glm::dot(a, b) - b.y * glm::dot(a, a)) / den;
+        if (x > -1.0f && x < 1.0f) {
+            lo = std::min(lo, at(x));
+            hi = std::max(hi, at(x));
+        }
+    }
+    return {lo, hi};
+}
+
 void linearClamped(GLenum target) {
     glTexParameteri(target, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -120,9 +147,10 @@ void linearClamped(GLenum target) {
 
 bool Sky::init(std::string& error) {
     drawProgram_ = gl::buildProgram("", screenVertex, drawFragment, error);
+    aboveProgram_ = gl::buildProgram("#define ABOVE_SILHOUETTES 1\n", screenVertex, drawFragment, error);
     faceProgram_ = gl::buildProgram(noiseFunctions, bakeVertex, faceFragment, error);
     profileProgram_ = gl::buildProgram(noiseFunctions, bakeVertex, profileFragment, error);
-    if (!drawProgram_ || !faceProgram_ || !profileProgram_) return false;
+    if (!drawProgram_ || !aboveProgram_ || !faceProgram_ || !profileProgram_) return false;
     auto u = [](const gl::Program& p, const char* name) { return glGetUniformLocation(p.get(), name); };
     drawInvViewProj_ = u(drawProgram_, "uInvViewProj");
     drawHorizon_ = u(drawProgram_, "uHorizon");
@@ -137,6 +165,9 @@ bool Sky::init(std::string& error) {
     faceSunColor_ = u(faceProgram_, "uSunColor");
     faceClouds_ = u(faceProgram_, "uClouds");
     profileWidth_ = u(profileProgram_, "uWidth");
+    aboveInvViewProj_ = u(aboveProgram_, "uInvViewProj");
+    glUseProgram(aboveProgram_.get());
+    glUniform1i(u(aboveProgram_, "uSky"), 2);
     glUseProgram(drawProgram_.get());
     glUniform1i(u(drawProgram_, "uSky"), 2);
     glUniform1i(u(drawProgram_, "uProfile"), 3);
@@ -217,24 +248,65 @@ void Sky::bake(const RenderSettings& s) {
     glEnable(GL_DEPTH_TEST);
 }
 
-void Sky::draw(const RenderSettings& s, const glm::mat4& invViewProj, RenderCounters& counters) {
+glm::vec3 Sky::belowColor(const RenderSettings& s) {
+    if (s.forestHeight > 0) return s.forestColor;
+    if (s.ridgeHeight > 0) return s.ridgeColor;
+    return s.fogColor;
+}
+
+Sky::Rows Sky::rows(const RenderSettings& s, const glm::mat4& invViewProj, int height) {
+    // Below the horizon the silhouettes fill everything (with neither, the gradient has
+    // reached the fog colour a quarter down); above their highest point only the cube map
+    // counts. Both limits keep a small margin.
+    const bool silhouettes = s.forestHeight > 0 || s.ridgeHeight > 0;
+    const float lowest = std::sin(silhouettes ? -0.01f : -0.26f);
+    const float highest =
+        std::sin(std::max(s.ridgeHeight > 0 ? s.ridgeHeight + 0.004f : 0.0f, s.forestHeight > 0 ? s.forestHeight + 0.002f : 0.0f) + 0.005f);
+    auto rowAt = [&](int row) { return rowElevations(invViewProj, (float(row) + 0.5f) / float(height) * 2.0f - 1.0f); };
+    Rows r{0, height};
+    while (r.silhouettesFrom < height && rowAt(r.silhouettesFrom).y < lowest) ++r.silhouettesFrom;
+    if (!silhouettes) {
+        r.aboveFrom = r.silhouettesFrom;
+        return r;
+    }
+    while (r.aboveFrom > r.silhouettesFrom && rowAt(r.aboveFrom - 1).x >= highest) --r.aboveFrom;
+    return r;
+}
+
+void Sky::draw(const RenderSettings& s, const glm::mat4& invViewProj, int width, int height, RenderCounters& counters) {
+    // Rows of pixels wholly below the sky's lowest colour change are left to the clear
+    // (belowColor); rows wholly above the silhouettes take the cube map alone.
+    const Rows r = rows(s, invViewProj, height);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
-    glUseProgram(drawProgram_.get());
-    glUniformMatrix4fv(drawInvViewProj_, 1, GL_FALSE, glm::value_ptr(invViewProj));
-    setVec3(drawHorizon_, s.skyHorizon);
-    glUniform4f(drawRidge_, s.ridgeColor.x, s.ridgeColor.y, s.ridgeColor.z, s.ridgeHeight);
-    glUniform4f(drawForest_, s.forestColor.x, s.forestColor.y, s.forestColor.z, s.forestHeight);
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_CUBE_MAP, cube_.get());
     glActiveTexture(GL_TEXTURE3);
     glBindTexture(GL_TEXTURE_2D, profile_.get());
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(emptyVao_.get());
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glEnable(GL_SCISSOR_TEST);
+    if (r.aboveFrom > r.silhouettesFrom) {
+        glUseProgram(drawProgram_.get());
+        glUniformMatrix4fv(drawInvViewProj_, 1, GL_FALSE, glm::value_ptr(invViewProj));
+        setVec3(drawHorizon_, s.skyHorizon);
+        glUniform4f(drawRidge_, s.ridgeColor.x, s.ridgeColor.y, s.ridgeColor.z, s.ridgeHeight);
+        glUniform4f(drawForest_, s.forestColor.x, s.forestColor.y, s.forestColor.z, s.forestHeight);
+        glScissor(0, r.silhouettesFrom, width, r.aboveFrom - r.silhouettesFrom);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++counters.drawCalls;
+        ++counters.triangles;
+    }
+    if (height > r.aboveFrom) {
+        glUseProgram(aboveProgram_.get());
+        glUniformMatrix4fv(aboveInvViewProj_, 1, GL_FALSE, glm::value_ptr(invViewProj));
+        glScissor(0, r.aboveFrom, width, height - r.aboveFrom);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++counters.drawCalls;
+        ++counters.triangles;
+    }
+    glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
-    ++counters.drawCalls;
-    ++counters.triangles;
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LESS);
 }
