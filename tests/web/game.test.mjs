@@ -64,7 +64,7 @@ test('a level starts and the built-in driver moves the truck', async () => {
   await page.waitForTimeout(3000);
   // Land on both sides, the road ahead of the truck: the level is drawn, not just the HUD.
   const level = await pixels(page, path.join(shots, 'level.png'));
-  const land = region(level, { y: 206, h: 206 }, (r, g, b) => g > r + 20 && g > b + 20);
+  const land = region(level, { y: 206, h: 206 }, (r, g, b) => g > r + 10 && g > b + 20); // green to spring's yellow-green
   assert.ok(land.share > 0.2, `the level's land should show (green share ${land.share})`);
   const road = region(level, { x: 300, y: 250, w: 315, h: 162 },
                       (r, g, b) => Math.max(r, g, b) - Math.min(r, g, b) < 14 && r < 90);
