@@ -11,15 +11,26 @@ namespace platform {
 
 namespace {
 
-// SDL's video start looks for an input method over the session bus. Where no session bus runs
-// (a bare X server, as in CI), libdbus would start one for it: a fork and exec of dbus-launch,
-// 10 ms or more of opening the window, and a daemon left behind. The game types no text, so
-// there SDL is told, while video starts, that there is no bus to find.
+// SDL's video start readies text input, which the game never uses (it types no text), and two
+// parts of that are slow where nobody set them up: over the session bus it looks for an input
+// method, and where no bus runs libdbus starts one for it (a fork and exec of dbus-launch, and
+// a daemon left behind where that is installed); and Xlib reads the locale's whole compose
+// table (thousands of lines for en_US.UTF-8). Together 10-20 ms of opening a window under a bare
+// X server. While video starts, and only where the player has not set them, the bus address
+// is one that cannot be reached and the compose table is empty; both are unset again after,
+// so what the game opens (a browser) finds its own.
 bool startVideo(bool offscreen) {
-    const bool noBus = !offscreen && !std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    if (noBus) ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
+    struct Unset {
+        const char* name;
+        const char* whileStarting;
+        bool set = false;
+    };
+    Unset vars[] = {{"DBUS_SESSION_BUS_ADDRESS", "disabled:"}, {"XCOMPOSEFILE", "/dev/null"}};
+    for (Unset& v : vars)
+        if (!offscreen && !std::getenv(v.name)) v.set = ::setenv(v.name, v.whileStarting, 0) == 0;
     const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-    if (noBus) ::unsetenv("DBUS_SESSION_BUS_ADDRESS"); // what the game starts (a browser) looks for itself
+    for (const Unset& v : vars)
+        if (v.set) ::unsetenv(v.name);
     return started;
 }
 
