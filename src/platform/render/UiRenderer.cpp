@@ -108,10 +108,13 @@ void UiRenderer::rebuildFonts() {
         cfg.PixelSnapH = true;
         return io.Fonts->AddFontFromMemoryTTF(data.data(), int(data.size()), px, &cfg, ranges);
     };
-    // The first font added is ImGui's default; keep the overlay's size first.
+    // The first font added is ImGui's default; keep the overlay's size first (a card drawn
+    // once has no overlay).
     const float overlay = bucket(16.0f);
-    fonts_[overlay] = add(regular_, overlay);
-    boldFont_ = bold_.empty() ? fonts_[overlay] : add(bold_, overlay);
+    if (onlyGlyphs_.empty() || lastUsed_.empty()) {
+        fonts_[overlay] = add(regular_, overlay);
+        boldFont_ = bold_.empty() ? fonts_[overlay] : add(bold_, overlay);
+    }
     const std::vector<ImWchar> only(onlyGlyphs_.begin(), onlyGlyphs_.end()); // read by Build() below
     if (!only.empty()) ranges = only.data();
     for (const auto& [px, frame] : lastUsed_)
