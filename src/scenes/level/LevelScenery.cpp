@@ -179,7 +179,8 @@ mesh::TerrainColoring groundColoring(std::shared_ptr<const LevelGround> ground, 
     };
 }
 
-// The land's and the road's material: vertex colours with the ground's detail texture.
+// The land's, the road's and the farm tracks' material: vertex colours with the ground's
+// detail texture.
 MaterialRef groundMaterial() {
     auto mat = std::make_shared<Material>();
     mat->name = "ground";
