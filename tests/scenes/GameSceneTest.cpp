@@ -264,3 +264,29 @@ TEST(GameScene, TheLooksShadowsReachTheRendererAndTheGroundWearsItsDetail) {
 }
 
 } // namespace testing_support
+
+namespace testing_support {
+
+// Roadside posts and curve signs keep out of the rivers and off their banks, as the trees do.
+TEST(GameScene, RoadsideMarkersKeepClearOfTheWater) {
+    GameScene s(3, "Truck1");
+    const auto* scenery = game::LevelScenery::active();
+    ASSERT_TRUE(scenery);
+    const auto& ground = *scenery->ground();
+    ASSERT_FALSE(ground.water.empty());
+    int markers = 0;
+    for (auto& o : s.w.engine.objects()) {
+        if ((o->name != "Post" && o->name != "CurveSign") || !o->activeInHierarchy()) continue;
+        ++markers;
+        const glm::vec3 c = o->transform().position();
+        for (float r : {0.0f, 1.5f, 3.0f})
+            for (int k = 0; k < 8; ++k) {
+                const float a = float(k) * 0.785398f;
+                const float x = c.x + r * std::cos(a), z = c.z + r * std::sin(a);
+                EXPECT_FALSE(ground.wet(x, z, 1.0f)) << o->name << " at " << c.x << ", " << c.z;
+            }
+    }
+    EXPECT_GT(markers, 20);
+}
+
+} // namespace testing_support

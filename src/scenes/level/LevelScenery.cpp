@@ -343,6 +343,18 @@ bool LevelScenery::onBridge(float along) const {
     return false;
 }
 
+bool LevelScenery::byWater(float along, float side) const {
+    // The land past the road's own ground falls away into a river's banks: keep a marker clear
+    // of that drop as well as of the wet ground it stands on.
+    const float out = side < 0 ? -1.0f : 1.0f;
+    for (float ahead : {-3.0f, 0.0f, 3.0f})
+        for (float extra : {0.0f, 1.5f, 3.0f, 4.5f}) {
+            const glm::vec3 p = road_->beside(along + ahead, side + out * extra);
+            if (ground_->wet(p.x, p.z, 1.5f)) return true;
+        }
+    return false;
+}
+
 void LevelScenery::buildWater() {
     if (ground_->water.empty()) return;
     auto* group = make("Water");
@@ -619,6 +631,7 @@ void LevelScenery::buildRoadside() {
         const float bend = std::abs(road_->curvatureAhead(s - 15, 30));
         for (float sign : {-1.0f, 1.0f}) {
             if (onBridge(s)) break; // the bridge's railing stands there
+            if (byWater(s, sign * edge)) continue;
             auto* p = make("Post", side);
             p->transform().localPosition = road_->beside(s, sign * edge) - glm::vec3(0, 0.05f, 0);
             p->transform().localRotation = facing(road_->at(s).tangent);
@@ -632,7 +645,7 @@ void LevelScenery::buildRoadside() {
     float lastSign = -1000;
     for (float s = 60; s < road_->length() - 40; s += 10) {
         const float k = road_->curvatureAhead(s + 30, 40);
-        if (std::abs(k) < 1.0f / 70 || s - lastSign < 120 || onBridge(s)) continue;
+        if (std::abs(k) < 1.0f / 70 || s - lastSign < 120 || onBridge(s) || byWater(s, edge + 1.0f)) continue;
         auto* g = make("CurveSign", side);
         g->transform().localPosition = road_->beside(s, edge + 1.0f);
         g->transform().localRotation = facing(road_->at(s).tangent);

@@ -53,6 +53,8 @@ private:
     void buildBridges(platform::GameObject* group);
     void buildShore(platform::GameObject* group);
     bool onBridge(float along) const;
+    // A roadside marker at `side` metres off the centre line would stand by the water.
+    bool byWater(float along, float side) const;
     void buildYards();
     void buildTrees();
     void buildRoadside();
