@@ -356,7 +356,9 @@ LevelGround buildGround(const LevelData& level) {
     g.road = RoadPath(std::move(samples), level.road.width);
     if (!level.water.empty()) g.waterLevel.assign(g.field.heights.size(), LevelGround::noWater);
     for (const WaterSpec& w : level.water) {
-        if (w.lake) shapeLake(g, w, roadGroundHalfWidth(level.road.width));
+        // A lake digs no grid point whose cells reach the road's ground, so no land face
+        // slopes from the shoulder down to its banks and the verge keeps a straight edge.
+        if (w.lake) shapeLake(g, w, halfWidth + g.field.cellSize * std::sqrt(2.0f));
         else shapeRiver(g, w, roadGroundHalfWidth(level.road.width));
     }
     return g;

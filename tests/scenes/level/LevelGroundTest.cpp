@@ -127,3 +127,22 @@ TEST(LevelGround, LandPreparedAheadIsTheLandTheSceneGets) {
 }
 
 } // namespace
+
+namespace {
+// Beside a lake the land between the grid points is the road's ground too: anywhere on the
+// shoulder, not only at the grid points, the land lies as it would with no lake.
+TEST(LevelGround, ALakeLeavesTheShoulderBetweenGridPointsAlone) {
+    game::LevelData wet;
+    std::string error;
+    ASSERT_TRUE(game::loadLevel(5, wet, error)) << error;
+    game::LevelData dry = wet;
+    dry.water.clear();
+    const game::LevelGround g = game::buildGround(wet), before = game::buildGround(dry);
+    const float roadOwn = game::roadGroundHalfWidth(wet.road.width);
+    for (float along = 0; along < g.road.length(); along += 1.3f)
+        for (float side = -roadOwn; side <= roadOwn; side += 0.5f) {
+            const glm::vec3 p = g.road.beside(along, side);
+            ASSERT_FLOAT_EQ(g.heightAt(p.x, p.z), before.heightAt(p.x, p.z)) << "along " << along << ", side " << side;
+        }
+}
+} // namespace
