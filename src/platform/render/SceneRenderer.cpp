@@ -102,9 +102,9 @@ void main() {
 // Where the light is diffuse (SOFT) the map is looked up four times around the point, which
 // blurs the shadow's edge; and a shadow may take away only part of the sun. (A software GL
 // runs both sides of a branch, so the soft lookups are a program of their own.)
-// The ground's detail is one lookup of its texture (a software GL pays for every texel read
-// on a large share of the screen); each channel averages one half, so twice it keeps the
-// colour.
+// The ground's detail is one lookup of its texture, from one mipmap level (a software GL
+// pays for every texel read on a large share of the screen); each channel averages one half,
+// so twice it keeps the colour.
 const char* litFragment = R"(
 uniform vec3 uFogColor;
 #ifdef TEXTURED
@@ -144,7 +144,16 @@ void main() {
     vec3 c = vBase.rgb + vSun;
 #endif
 #ifdef DETAIL
-    vec4 grain = texture(uDetail, vGround.xy * uDetailScale);
+    // The texture's mipmaps are not blended (that is a second read); instead the level is
+    // picked with a dither offset, so where one level gives way to the next the grain
+    // changes over a dithered band rather than along a hard line. The offset is the same
+    // over each 2x2 block of pixels: a software GL takes one level per block anyway.
+    vec2 uv = vGround.xy * uDetailScale;
+    vec2 texels = uv * vec2(textureSize(uDetail, 0));
+    vec2 across = dFdx(texels), down = dFdy(texels);
+    float dither = fract(52.98 * fract(dot(floor(gl_FragCoord.xy * 0.5), vec2(0.06711, 0.00584)))) - 0.5;
+    float level = 0.5 * log2(max(max(dot(across, across), dot(down, down)), 1e-8)) + dither;
+    vec4 grain = textureLod(uDetail, uv, level);
     c *= max(1.0 + dot(grain - 0.5, vKind) * vGround.z, 0.0);
 #endif
 #ifdef TEXTURED
