@@ -198,8 +198,7 @@ void shapeRiver(LevelGround& g, const WaterSpec& spec, float clear) {
             }
         });
     }
-    for (std::size_t k = 0; k < best.size(); ++k)
-        if (best[k] < half + bankReach) digBed(g, k, best[k] - half, bestSurface[k], spec.depth, half, clear);
+    const std::size_t firstBridge = g.bridges.size();
     // Where the course passes from one side of the road to the other, a bridge.
     float lastSide = 0;
     for (std::size_t i = 0; i < n; ++i) {
@@ -212,6 +211,23 @@ void shapeRiver(LevelGround& g, const WaterSpec& spec, float clear) {
             g.bridges.push_back({std::max(0.0f, along - span), std::min(g.road.length(), along + span), surface[i]});
         }
         lastSide = side;
+    }
+    // Away from its bridges a river digs no grid point whose cells reach the road's ground, so
+    // no land face slopes from the shoulder down to its banks; under a bridge the bed comes
+    // right up to it.
+    const float wideClear = clear + g.field.cellSize * std::sqrt(2.0f);
+    for (std::size_t k = 0; k < best.size(); ++k) {
+        if (best[k] >= half + bankReach) continue;
+        float keep = wideClear;
+        if (g.roadDistance[k] <= wideClear) {
+            const std::size_t c = k % std::size_t(g.field.cols), r = k / std::size_t(g.field.cols);
+            const glm::vec3 v = g.field.vertex(int(c), int(r));
+            float side = 0;
+            const float along = g.road.project({v.x, 0, v.z}, side);
+            for (std::size_t j = firstBridge; j < g.bridges.size(); ++j)
+                if (along > g.bridges[j].from && along < g.bridges[j].to) keep = clear;
+        }
+        digBed(g, k, best[k] - half, bestSurface[k], spec.depth, half, keep);
     }
     g.water.push_back(std::move(body));
 }

@@ -129,20 +129,28 @@ TEST(LevelGround, LandPreparedAheadIsTheLandTheSceneGets) {
 } // namespace
 
 namespace {
-// Beside a lake the land between the grid points is the road's ground too: anywhere on the
-// shoulder, not only at the grid points, the land lies as it would with no lake.
-TEST(LevelGround, ALakeLeavesTheShoulderBetweenGridPointsAlone) {
-    game::LevelData wet;
-    std::string error;
-    ASSERT_TRUE(game::loadLevel(5, wet, error)) << error;
-    game::LevelData dry = wet;
-    dry.water.clear();
-    const game::LevelGround g = game::buildGround(wet), before = game::buildGround(dry);
-    const float roadOwn = game::roadGroundHalfWidth(wet.road.width);
-    for (float along = 0; along < g.road.length(); along += 1.3f)
-        for (float side = -roadOwn; side <= roadOwn; side += 0.5f) {
-            const glm::vec3 p = g.road.beside(along, side);
-            ASSERT_FLOAT_EQ(g.heightAt(p.x, p.z), before.heightAt(p.x, p.z)) << "along " << along << ", side " << side;
+// Beside the water the land between the grid points is the road's ground too: anywhere on
+// the shoulder, not only at the grid points, the land lies as it would with no water. Only
+// under a bridge does the river's bed come right up to it.
+TEST(LevelGround, WaterLeavesTheShoulderBetweenGridPointsAlone) {
+    for (int n : {3, 5}) {
+        game::LevelData wet;
+        std::string error;
+        ASSERT_TRUE(game::loadLevel(n, wet, error)) << error;
+        game::LevelData dry = wet;
+        dry.water.clear();
+        const game::LevelGround g = game::buildGround(wet), before = game::buildGround(dry);
+        const float roadOwn = game::roadGroundHalfWidth(wet.road.width), cell = g.field.cellSize * 1.5f;
+        for (float along = 0; along < g.road.length(); along += 1.3f) {
+            bool bridged = false;
+            for (const game::Bridge& b : g.bridges) bridged = bridged || (along > b.from - cell && along < b.to + cell);
+            if (bridged) continue;
+            for (float side = -roadOwn; side <= roadOwn; side += 0.5f) {
+                const glm::vec3 p = g.road.beside(along, side);
+                ASSERT_FLOAT_EQ(g.heightAt(p.x, p.z), before.heightAt(p.x, p.z))
+                    << "level " << n << ", along " << along << ", side " << side;
+            }
         }
+    }
 }
 } // namespace
