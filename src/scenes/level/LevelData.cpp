@@ -205,7 +205,7 @@ bool parseLevel(std::string_view text, const std::string& fileName, LevelData& o
                r.number(o, p, "reach", c.reach, 15, 120) && r.number(o, p, "pause", c.pause, 0, 60) &&
                within(r, p + ".along", c.along, length);
     };
-    auto water = [&](const json& o, const std::string& p, WaterSpec& w) {
+    auto water = [&](const json& o, const std::string& p, WaterPlan& w) {
         std::string kind;
         if (!r.onlyKnown(o, p, {"kind", "points", "width", "depth"}) ||
             !r.text(o, p, "kind", kind, {"river", "lake"}, true) || !r.number(o, p, "width", w.width, 4, 60) ||
@@ -230,7 +230,7 @@ bool parseLevel(std::string_view text, const std::string& fileName, LevelData& o
         return true;
     };
     if (!readList<TrafficSpec>(r, j, "traffic", out.traffic, 40, traffic)) return false;
-    if (!readList<WaterSpec>(r, j, "water", out.water, 8, water)) return false;
+    if (!readList<WaterPlan>(r, j, "water", out.water, 8, water)) return false;
     if (!readList<ObstacleSpec>(r, j, "obstacles", out.obstacles, 100, obstacle)) return false;
     if (!readList<CrossingSpec>(r, j, "crossings", out.crossings, 20, crossing)) return false;
     if (j.contains("jeep")) {

@@ -54,12 +54,12 @@ struct CrossingSpec {
 // follows its course as a band `width` metres wide, and where it passes under the road a
 // bridge carries the road over it; a lake fills its outline. The land is dug out beneath
 // either, `depth` metres at the deepest, and the water lies just below the land around it.
-struct WaterSpec {
+struct WaterPlan {
     bool lake = false;              // "kind": "lake" or "river"
     std::vector<glm::vec2> points;  // a river's course, or a lake's shore, (along, side)
     float width = 14;               // river only, metres
     float depth = 1.6;              // metres
-    bool operator==(const WaterSpec&) const = default;
+    bool operator==(const WaterPlan&) const = default;
 };
 
 struct JeepSpec {
@@ -77,7 +77,7 @@ struct LevelData {
     std::vector<TrafficSpec> traffic;
     std::vector<ObstacleSpec> obstacles;
     std::vector<CrossingSpec> crossings;
-    std::vector<WaterSpec> water;
+    std::vector<WaterPlan> water;
     JeepSpec jeep;
     int trees = 300;
     int rocks = 40;

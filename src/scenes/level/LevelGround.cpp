@@ -151,11 +151,11 @@ float roadHeightNear(const RoadPath& road, glm::vec2 q, float& off) {
     return road.at(along).position.y;
 }
 
-void shapeRiver(LevelGround& g, const WaterSpec& spec, float clear) {
+void shapeRiver(LevelGround& g, const WaterPlan& plan, float clear) {
     std::vector<glm::vec3> points;
-    for (glm::vec2 p : spec.points) points.push_back(g.road.beside(p.x, p.y) * glm::vec3(1, 0, 1));
+    for (glm::vec2 p : plan.points) points.push_back(g.road.beside(p.x, p.y) * glm::vec3(1, 0, 1));
     const std::vector<meshes::RoadSample> samples = meshes::sampleSpline(points, 3.0f);
-    const float half = spec.width * 0.5f;
+    const float half = plan.width * 0.5f;
     const std::size_t n = samples.size();
     // The lowest land round each stretch, outside the road's own; near the road, room for a
     // bridge over the water.
@@ -183,7 +183,7 @@ void shapeRiver(LevelGround& g, const WaterSpec& spec, float clear) {
     }
     WaterBody body;
     body.halfWidth = half;
-    body.depth = spec.depth;
+    body.depth = plan.depth;
     for (std::size_t i = 0; i < n; ++i) body.line.push_back({samples[i].position.x, surface[i], samples[i].position.z});
     // Each grid point takes the nearest stretch of the course.
     std::vector<float> best(g.field.heights.size(), 1e9f), bestSurface(g.field.heights.size(), 0.0f);
@@ -227,18 +227,18 @@ void shapeRiver(LevelGround& g, const WaterSpec& spec, float clear) {
             for (std::size_t j = firstBridge; j < g.bridges.size(); ++j)
                 if (along > g.bridges[j].from && along < g.bridges[j].to) keep = clear;
         }
-        digBed(g, k, best[k] - half, bestSurface[k], spec.depth, half, keep);
+        digBed(g, k, best[k] - half, bestSurface[k], plan.depth, half, keep);
     }
     g.water.push_back(std::move(body));
 }
 
-void shapeLake(LevelGround& g, const WaterSpec& spec, float clear) {
+void shapeLake(LevelGround& g, const WaterPlan& plan, float clear) {
     WaterBody body;
     body.lake = true;
-    body.depth = spec.depth;
+    body.depth = plan.depth;
     std::vector<glm::vec2> shore;
     glm::vec2 lo(1e9f), hi(-1e9f);
-    for (glm::vec2 p : spec.points) {
+    for (glm::vec2 p : plan.points) {
         const glm::vec3 w = g.road.beside(p.x, p.y);
         shore.emplace_back(w.x, w.z);
         lo = glm::min(lo, shore.back());
@@ -265,7 +265,7 @@ void shapeLake(LevelGround& g, const WaterSpec& spec, float clear) {
         if (e >= 0 && e <= shoreRing) level = std::min(level, g.field.heights[k] - surfaceBelow);
     });
     if (level > 1e8f) return;
-    for (auto [k, e] : near) digBed(g, k, e, level, spec.depth, std::max(spec.depth, edgeDip) / lakeBedSlope, clear);
+    for (auto [k, e] : near) digBed(g, k, e, level, plan.depth, std::max(plan.depth, edgeDip) / lakeBedSlope, clear);
     for (glm::vec2 p : shore) body.line.emplace_back(p.x, level, p.y);
     g.water.push_back(std::move(body));
 }
@@ -371,7 +371,7 @@ LevelGround buildGround(const LevelData& level) {
     flattenAlongRoad(g.field, samples, halfWidth, 16.0f, g.roadDistance);
     g.road = RoadPath(std::move(samples), level.road.width);
     if (!level.water.empty()) g.waterLevel.assign(g.field.heights.size(), LevelGround::noWater);
-    for (const WaterSpec& w : level.water) {
+    for (const WaterPlan& w : level.water) {
         // A lake digs no grid point whose cells reach the road's ground, so no land face
         // slopes from the shoulder down to its banks and the verge keeps a straight edge.
         if (w.lake) shapeLake(g, w, halfWidth + g.field.cellSize * std::sqrt(2.0f));
