@@ -31,6 +31,23 @@ Framebuffer makeFramebuffer() {
     return Framebuffer(id);
 }
 
+FramePacer::~FramePacer() {
+    if (last_) glDeleteSync(last_);
+}
+
+void FramePacer::frameQueued() {
+#ifndef __EMSCRIPTEN__ // the browser paces the frames, and WebGL waits on no fence
+    GLsync previous = last_;
+    last_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    if (!previous) return;
+    // A frame's work takes milliseconds; a second means the driver is stuck, and then the
+    // game goes on rather than hanging (the next frame waits again).
+    constexpr GLuint64 patienceNs = 1000000000ull;
+    glClientWaitSync(previous, GL_SYNC_FLUSH_COMMANDS_BIT, patienceNs);
+    glDeleteSync(previous);
+#endif
+}
+
 void pointVertexAttributes(GLsizei stride, std::size_t position, std::size_t normal, std::size_t color, long uv) {
     auto at = [](std::size_t offset) { return reinterpret_cast<const void*>(offset); };
     glEnableVertexAttribArray(0);

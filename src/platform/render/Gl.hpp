@@ -54,6 +54,24 @@ VertexArray makeVertexArray();
 Texture makeTexture();
 Framebuffer makeFramebuffer();
 
+// Keeps the driver at most one frame behind the frame just queued. A software driver
+// (Mesa's llvmpipe) hands each flushed frame to its raster threads and goes on binning the
+// next; every queued frame holds its triangle bins (8-10 MB for a level at 1280x720) and
+// nothing else bounds how many pile up when the raster threads fall behind (hundreds of MB
+// in a level). After each frame, frameQueued() waits until the frame before it is drawn: the
+// raster threads still have this frame to work on meanwhile. The context must be current.
+class FramePacer {
+public:
+    FramePacer() = default;
+    FramePacer(const FramePacer&) = delete;
+    FramePacer& operator=(const FramePacer&) = delete;
+    ~FramePacer();
+    void frameQueued();
+
+private:
+    GLsync last_ = nullptr;
+};
+
 // Points the bound vertex array's attributes into the bound array buffer: 0 position
 // (3 floats), 1 normal (packed 10:10:10:2), 2 colour (4 bytes), 3 uv (2 floats; offset < 0:
 // none, the shader reads 0), and readies 4-7 for one world matrix per instance.

@@ -139,6 +139,7 @@ void RenderCore::finishFrame() {
         else Debug::logError("Screenshot failed: " + error);
     }
     surface_->swap();
+    pacer_.frameQueued();
     last_ = current_;
     sceneDrawn_ = false;
 }

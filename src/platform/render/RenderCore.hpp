@@ -54,6 +54,7 @@ private:
     std::unique_ptr<TextureCache> textures_;
     std::unique_ptr<SceneRenderer> scene_;
     std::unique_ptr<UiRenderer> ui_;
+    gl::FramePacer pacer_; // goes before the surface, its context still current
 
     RenderCounters current_, last_;
     DrawList uiList_, overlayList_;

@@ -12,6 +12,7 @@
 #include "platform/Textures.hpp"
 #include "platform/Ui.hpp"
 
+#include "platform/render/Gl.hpp"
 #include "support/TestWorld.hpp"
 
 #include <SDL2/SDL.h>
@@ -699,4 +700,41 @@ TEST_F(RendererTest, GamepadsJoinAndLeaveWhileRunningAndDriveTheAxes) {
     EXPECT_TRUE(world.logged("Gamepad disconnected"));
     EXPECT_FLOAT_EQ(in.getAxis("Horizontal"), 0.0f) << "a pad that left lets go of the axes";
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "0");
+}
+
+// Frames that take the raster threads far longer than they take to queue: one big triangle
+// over the whole drawable, its every pixel a long loop. When the pacer returns, the frame
+// queued before the last one is drawn.
+TEST_F(RendererTest, PacerKeepsTheDriverAtMostOneFrameBehind) {
+    const char* vs = "void main() { vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);"
+                     " gl_Position = vec4(p, 0.0, 1.0); }";
+    const char* fs = "uniform int loops; out vec4 color; void main() { float c = gl_FragCoord.x * 0.001;"
+                     " for (int i = 0; i < loops; ++i) c = sin(c * 1.7 + 0.3);"
+                     " color = vec4(c, 0.0, 0.0, 1.0); }";
+    std::string error;
+    gl::Program slow = gl::buildProgram("", vs, fs, error);
+    ASSERT_TRUE(slow) << error;
+    gl::VertexArray none = gl::makeVertexArray();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glUseProgram(slow.get());
+    glUniform1i(glGetUniformLocation(slow.get(), "loops"), 2000);
+    glBindVertexArray(none.get());
+
+    gl::FramePacer pacer;
+    std::vector<GLsync> marks;
+    for (int frame = 0; frame < 4; ++frame) {
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        marks.push_back(glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0)); // this frame's end
+        pacer.frameQueued();
+        if (frame == 0) continue;
+        GLint status = 0;
+        glGetSynciv(marks[std::size_t(frame - 1)], GL_SYNC_STATUS, 1, nullptr, &status);
+        EXPECT_EQ(status, GL_SIGNALED) << "frame " << frame - 1 << " is not drawn yet";
+    }
+    glFinish();
+    for (GLsync m : marks) glDeleteSync(m);
+    glBindVertexArray(0);
+    glUseProgram(0);
 }
