@@ -639,17 +639,16 @@ void SceneRenderer::drawWater(const Group& g, const glm::mat4& viewProj, glm::ve
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_TRUE);
-    water_.use(viewProj, cameraPos, RenderSettings::current(), Engine::current().unscaledTime(), sky_.cube());
+    water_.use(viewProj, cameraPos, RenderSettings::current(), Engine::current().unscaledTime(), sky_.picture());
     water_.setColor(g.material->color);
     drawGroup(g, counters);
     glDepthMask(GL_FALSE); // as the see-through groups after it expect
 }
 
-void SceneRenderer::drawSky(const glm::mat4& view, const glm::mat4& proj, int width, int height,
-                            RenderCounters& counters) {
+void SceneRenderer::drawSky(const glm::mat4& view, const glm::mat4& proj, RenderCounters& counters) {
     glm::mat4 rotation = view;
     rotation[3] = glm::vec4(0, 0, 0, 1);
-    sky_.draw(RenderSettings::current(), glm::inverse(proj * rotation), width, height, counters);
+    sky_.draw(RenderSettings::current(), proj * rotation, counters);
 }
 
 void SceneRenderer::draw(int width, int height, TextureCache& textures, RenderCounters& counters) {
@@ -675,7 +674,7 @@ void SceneRenderer::draw(int width, int height, TextureCache& textures, RenderCo
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         const glm::mat4 level = glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, 1.0f, -1.0f));
         drawSky(level, glm::perspective(glm::radians(60.0f), float(width) / float(std::max(height, 1)), 0.3f, 100.0f),
-                width, height, counters);
+                counters);
         glBindVertexArray(0);
         return;
     }
@@ -721,7 +720,7 @@ void SceneRenderer::draw(int width, int height, TextureCache& textures, RenderCo
     glClearColor(clear.r, clear.g, clear.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     mainPass(viewProj, bias * lightViewProj, eye, textures, counters);
-    if (cam->drawSky) drawSky(view, proj, width, height, counters);
+    if (cam->drawSky) drawSky(view, proj, counters);
     glBindVertexArray(0);
 }
 

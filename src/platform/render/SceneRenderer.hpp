@@ -90,7 +90,7 @@ private:
     void shadowPass(const glm::mat4& lightViewProj, RenderCounters& counters);
     void mainPass(const glm::mat4& viewProj, const glm::mat4& shadowMatrix, glm::vec3 cameraPos,
                   TextureCache& textures, RenderCounters& counters);
-    void drawSky(const glm::mat4& view, const glm::mat4& proj, int width, int height, RenderCounters& counters);
+    void drawSky(const glm::mat4& view, const glm::mat4& proj, RenderCounters& counters);
     void drawGroup(const Group& g, RenderCounters& counters);
     void drawWater(const Group& g, const glm::mat4& viewProj, glm::vec3 cameraPos, RenderCounters& counters);
     bool initLit(LitProgram& p, int surface, int shadow, std::string& error);

@@ -6,19 +6,22 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace platform {
 namespace {
 
-// One triangle over the whole target; vDir is the view direction through each pixel.
-const char* screenVertex = R"(
-uniform mat4 uInvViewProj;
+// The mesh round the eye, at the far plane: vDir is the direction through each pixel (exact,
+// being interpolated over flat triangles), vAround the azimuth from 0 to 1.
+const char* meshVertex = R"(
+layout(location = 0) in vec4 aPoint;
+uniform mat4 uViewProj;
 out vec3 vDir;
+out float vAround;
 void main() {
-    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    vec4 far = uInvViewProj * vec4(p, 1.0, 1.0);
-    vDir = far.xyz / far.w;
-    gl_Position = vec4(p, 1.0, 1.0);
+    vDir = aPoint.xyz;
+    vAround = aPoint.w;
+    gl_Position = (uViewProj * vec4(aPoint.xyz, 0.0)).xyww;
 }
 )";
 
@@ -41,10 +44,10 @@ float ridge(float a, float seed) {
 }
 )";
 
-// A cube face: the gradient, the sun and the clouds in the direction through each texel.
-const char* faceFragment = R"(
-uniform mat3 uBasis;     // face coordinates (s, t, 1) to a direction
+// The sky's picture: the gradient, the sun and the clouds in the direction of each texel.
+const char* pictureFragment = R"(
 uniform float uSize;
+uniform float uReach;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
@@ -53,7 +56,9 @@ uniform vec3 uSunColor;
 uniform vec4 uClouds;    // rgb, cover 0..1
 out vec4 fragColor;
 void main() {
-    vec3 d = normalize(uBasis * vec3(gl_FragCoord.xy / uSize * 2.0 - 1.0, 1.0));
+    vec2 p = (gl_FragCoord.xy / uSize * 2.0 - 1.0) * uReach;
+    float s = dot(p, p);
+    vec3 d = vec3(2.0 * p.x, 1.0 - s, 2.0 * p.y) / (1.0 + s);
     vec3 c = d.y > 0.0 ? mix(uHorizon, uTop, pow(d.y, 0.6)) : mix(uHorizon, uGround, clamp(-d.y * 4.0, 0.0, 1.0));
     float toSun = max(dot(d, uSunDir), 0.0);
     c += uSunColor * (pow(toSun, 8.0) * 0.25 + pow(toSun, 600.0) * 2.0) * (1.0 - uClouds.a * 0.8);
@@ -79,62 +84,42 @@ void main() {
 }
 )";
 
-const char* drawFragment = R"(
-uniform samplerCube uSky;
+const char* domeFragment = R"(
+in vec3 vDir;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(skyColor(vDir), 1.0);
+}
+)";
+
+// The band adds the silhouettes. t is the tangent of the elevation, h the elevation itself
+// (atan's series: the band keeps within a few tenths of a radian of the horizon).
+const char* bandFragment = R"(
 uniform sampler2D uProfile;
 uniform vec3 uHorizon;
 uniform vec4 uRidge;     // rgb, height (radians above the horizon)
 uniform vec4 uForest;    // rgb, height
 in vec3 vDir;
+in float vAround;
 out vec4 fragColor;
 void main() {
-#ifdef ABOVE_SILHOUETTES
-    fragColor = vec4(texture(uSky, vDir).rgb, 1.0);
-#else
-    vec3 d = normalize(vDir);
-    vec3 c = texture(uSky, d).rgb;
-    if (uRidge.a > 0.0 || uForest.a > 0.0) {
-        float a = atan(d.z, d.x);
-        float h = asin(clamp(d.y, -1.0, 1.0));
-        vec3 p = texture(uProfile, vec2((a + 3.14159265) / 6.2831853, 0.5)).rgb;
-        if (uRidge.a > 0.0 && h < uRidge.a * p.r + 0.004) c = mix(uRidge.rgb, uHorizon, 0.35 * smoothstep(0.0, uRidge.a, h));
-        if (uForest.a > 0.0 && h < uForest.a * (0.6 + 0.4 * p.g) + 0.002 * p.b) c = uForest.rgb;
-    }
+    vec3 c = skyColor(vDir);
+    float t = vDir.y * inversesqrt(dot(vDir.xz, vDir.xz));
+    float t2 = t * t;
+    float h = t * (1.0 - t2 * (1.0 / 3.0 - t2 * (0.2 - t2 / 7.0)));
+    vec3 p = texture(uProfile, vec2(vAround, 0.5)).rgb;
+    if (uRidge.a > 0.0 && h < uRidge.a * p.r + 0.004) c = mix(uRidge.rgb, uHorizon, 0.35 * smoothstep(0.0, uRidge.a, h));
+    if (uForest.a > 0.0 && h < uForest.a * (0.6 + 0.4 * p.g) + 0.002 * p.b) c = uForest.rgb;
     fragColor = vec4(c, 1.0);
-#endif
 }
 )";
 
-// GL's cube faces in order (+x, -x, +y, -y, +z, -z): the direction of face texel (s, t) is
-// s * column 0 + t * column 1 + column 2.
-const glm::mat3 faceBases[6] = {
-    {{0, 0, -1}, {0, -1, 0}, {1, 0, 0}},  {{0, 0, 1}, {0, -1, 0}, {-1, 0, 0}}, {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
-    {{1, 0, 0}, {0, 0, -1}, {0, -1, 0}}, {{1, 0, 0}, {0, -1, 0}, {0, 0, 1}},  {{-1, 0, 0}, {0, -1, 0}, {0, 0, -1}},
-};
+// Columns of the mesh round the horizon: the azimuth, interpolated along a chord of 1/64 of
+// the circle, is off by less than a hundredth of a pixel.
+constexpr int meshColumns = 64;
+using Index = unsigned short;
 
 void setVec3(GLint loc, glm::vec3 v) { glUniform3f(loc, v.x, v.y, v.z); }
-
-// The lowest and highest sine of the elevation along the row of pixels at `yNdc`. The view
-// direction through (x, y) is a + x b (up to a positive scale), with x in [-1, 1]; the sine
-// of its elevation, (a + x b).y / |a + x b|, has at most one turning point between the ends.
-glm::vec2 rowElevations(const glm::mat4& invViewProj, float yNdc) {
-    const glm::vec4 p = invViewProj * glm::vec4(0.0f, yNdc, 1.0f, 1.0f);
-    const glm::vec3 a = glm::vec3(p) / p.w, b = glm::vec3(invViewProj[0]) / p.w;
-    auto at = [&](float x) {
-        const glm::vec3 d = a + x * b;
-        return d.y / glm::length(d);
-    };
-    float lo = std::min(at(-1.0f), at(1.0f)), hi = std::max(at(-1.0f), at(1.0f));
-    const float den = b.y * glm::dot(a, b) - a.y * glm::dot(b, b);
-    if (std::abs(den) > 1e-12f) {
-        const float x = (a.y * glm::dot(a, b) - b.y * glm::dot(a, a)) / den;
-        if (x > -1.0f && x < 1.0f) {
-            lo = std::min(lo, at(x));
-            hi = std::max(hi, at(x));
-        }
-    }
-    return {lo, hi};
-}
 
 void linearClamped(GLenum target) {
     glTexParameteri(target, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -145,41 +130,58 @@ void linearClamped(GLenum target) {
 
 } // namespace
 
+std::string Sky::lookupSource() {
+    return "uniform sampler2D uSky;\n"
+           "vec3 skyColor(vec3 d) { return texture(uSky, d.xz / (length(d) + d.y) * " +
+           std::to_string(0.5f / pictureReach) + " + 0.5).rgb; }\n";
+}
+
 bool Sky::init(std::string& error) {
-    drawProgram_ = gl::buildProgram("", screenVertex, drawFragment, error);
-    aboveProgram_ = gl::buildProgram("#define ABOVE_SILHOUETTES 1\n", screenVertex, drawFragment, error);
-    faceProgram_ = gl::buildProgram(noiseFunctions, bakeVertex, faceFragment, error);
+    const std::string lookup = lookupSource();
+    bandProgram_ = gl::buildProgram(lookup, meshVertex, bandFragment, error);
+    domeProgram_ = gl::buildProgram(lookup, meshVertex, domeFragment, error);
+    pictureProgram_ = gl::buildProgram(noiseFunctions, bakeVertex, pictureFragment, error);
     profileProgram_ = gl::buildProgram(noiseFunctions, bakeVertex, profileFragment, error);
-    if (!drawProgram_ || !aboveProgram_ || !faceProgram_ || !profileProgram_) return false;
+    if (!bandProgram_ || !domeProgram_ || !pictureProgram_ || !profileProgram_) return false;
     auto u = [](const gl::Program& p, const char* name) { return glGetUniformLocation(p.get(), name); };
-    drawInvViewProj_ = u(drawProgram_, "uInvViewProj");
-    drawHorizon_ = u(drawProgram_, "uHorizon");
-    drawRidge_ = u(drawProgram_, "uRidge");
-    drawForest_ = u(drawProgram_, "uForest");
-    faceBasis_ = u(faceProgram_, "uBasis");
-    faceSize_ = u(faceProgram_, "uSize");
-    faceTop_ = u(faceProgram_, "uTop");
-    faceHorizon_ = u(faceProgram_, "uHorizon");
-    faceGround_ = u(faceProgram_, "uGround");
-    faceSunDir_ = u(faceProgram_, "uSunDir");
-    faceSunColor_ = u(faceProgram_, "uSunColor");
-    faceClouds_ = u(faceProgram_, "uClouds");
+    bandViewProj_ = u(bandProgram_, "uViewProj");
+    bandHorizon_ = u(bandProgram_, "uHorizon");
+    bandRidge_ = u(bandProgram_, "uRidge");
+    bandForest_ = u(bandProgram_, "uForest");
+    domeViewProj_ = u(domeProgram_, "uViewProj");
+    pictureSize_ = u(pictureProgram_, "uSize");
+    pictureTop_ = u(pictureProgram_, "uTop");
+    pictureHorizon_ = u(pictureProgram_, "uHorizon");
+    pictureGround_ = u(pictureProgram_, "uGround");
+    pictureSunDir_ = u(pictureProgram_, "uSunDir");
+    pictureSunColor_ = u(pictureProgram_, "uSunColor");
+    pictureClouds_ = u(pictureProgram_, "uClouds");
     profileWidth_ = u(profileProgram_, "uWidth");
-    aboveInvViewProj_ = u(aboveProgram_, "uInvViewProj");
-    glUseProgram(aboveProgram_.get());
-    glUniform1i(u(aboveProgram_, "uSky"), 2);
-    glUseProgram(drawProgram_.get());
-    glUniform1i(u(drawProgram_, "uSky"), 2);
-    glUniform1i(u(drawProgram_, "uProfile"), 3);
+    glUseProgram(pictureProgram_.get());
+    glUniform1f(u(pictureProgram_, "uReach"), pictureReach);
+    glUseProgram(domeProgram_.get());
+    glUniform1i(u(domeProgram_, "uSky"), skyUnit);
+    glUseProgram(bandProgram_.get());
+    glUniform1i(u(bandProgram_, "uSky"), skyUnit);
+    glUniform1i(u(bandProgram_, "uProfile"), 3);
     emptyVao_ = gl::makeVertexArray();
     fbo_ = gl::makeFramebuffer();
 
-    cube_ = gl::makeTexture();
-    glBindTexture(GL_TEXTURE_CUBE_MAP, cube_.get());
-    for (GLenum face = 0; face < 6; ++face)
-        glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, GL_RGBA8, faceSize, faceSize, 0, GL_RGBA,
-                     GL_UNSIGNED_BYTE, nullptr);
-    linearClamped(GL_TEXTURE_CUBE_MAP);
+    meshVao_ = gl::makeVertexArray();
+    meshVertices_ = gl::makeBuffer();
+    meshIndices_ = gl::makeBuffer();
+    glBindVertexArray(meshVao_.get());
+    glBindBuffer(GL_ARRAY_BUFFER, meshVertices_.get());
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, meshIndices_.get());
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(glm::vec4), nullptr);
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+
+    picture_ = gl::makeTexture();
+    glBindTexture(GL_TEXTURE_2D, picture_.get());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, pictureSize, pictureSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    linearClamped(GL_TEXTURE_2D);
 
     // The outlines do not depend on the settings: worked out once.
     GLint maxSize = 0;
@@ -211,7 +213,9 @@ Sky::Key Sky::keyOf(const RenderSettings& s) {
     std::size_t n = 0;
     for (glm::vec3 v : {s.skyTop, s.skyHorizon, s.fogColor, s.sunDirection, s.sunColor, s.cloudColor})
         for (int i = 0; i < 3; ++i) k.values[n++] = v[i];
-    k.values[n] = s.cloudCover;
+    k.values[n++] = s.cloudCover;
+    k.values[n++] = s.ridgeHeight;
+    k.values[n] = s.forestHeight;
     return k;
 }
 
@@ -225,27 +229,35 @@ void Sky::prepare(const RenderSettings& s) {
 
 void Sky::bake(const RenderSettings& s) {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_.get());
-    glViewport(0, 0, faceSize, faceSize);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, picture_.get(), 0);
+    glViewport(0, 0, pictureSize, pictureSize);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
-    glUseProgram(faceProgram_.get());
-    glUniform1f(faceSize_, float(faceSize));
-    setVec3(faceTop_, s.skyTop);
-    setVec3(faceHorizon_, s.skyHorizon);
-    setVec3(faceGround_, s.fogColor);
-    setVec3(faceSunDir_, -s.sunDirection);
-    setVec3(faceSunColor_, s.sunColor);
-    glUniform4f(faceClouds_, s.cloudColor.x, s.cloudColor.y, s.cloudColor.z, s.cloudCover);
+    glUseProgram(pictureProgram_.get());
+    glUniform1f(pictureSize_, float(pictureSize));
+    setVec3(pictureTop_, s.skyTop);
+    setVec3(pictureHorizon_, s.skyHorizon);
+    setVec3(pictureGround_, s.fogColor);
+    setVec3(pictureSunDir_, -s.sunDirection);
+    setVec3(pictureSunColor_, s.sunColor);
+    glUniform4f(pictureClouds_, s.cloudColor.x, s.cloudColor.y, s.cloudColor.z, s.cloudCover);
     glBindVertexArray(emptyVao_.get());
-    for (GLenum face = 0; face < 6; ++face) {
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, cube_.get(), 0);
-        glUniformMatrix3fv(faceBasis_, 1, GL_FALSE, glm::value_ptr(faceBases[face]));
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-    }
-    glBindVertexArray(0);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glEnable(GL_DEPTH_TEST);
+
+    const Mesh mesh = meshFor(s);
+    glBindVertexArray(meshVao_.get());
+    glBindBuffer(GL_ARRAY_BUFFER, meshVertices_.get());
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(mesh.vertices.size() * sizeof(glm::vec4)), mesh.vertices.data(),
+                 GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh.indices.size() * sizeof(Index)),
+                 mesh.indices.data(), GL_STATIC_DRAW);
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    bandIndices_ = mesh.bandIndices;
+    meshIndexCount_ = int(mesh.indices.size());
 }
 
 glm::vec3 Sky::belowColor(const RenderSettings& s) {
@@ -254,58 +266,75 @@ glm::vec3 Sky::belowColor(const RenderSettings& s) {
     return s.fogColor;
 }
 
-Sky::Rows Sky::rows(const RenderSettings& s, const glm::mat4& invViewProj, int height) {
+Sky::Mesh Sky::meshFor(const RenderSettings& s) {
     // Below the horizon the silhouettes fill everything (with neither, the gradient has
-    // reached the fog colour a quarter down); above their highest point only the cube map
+    // reached the fog colour a quarter down); above their highest point only the picture
     // counts. Both limits keep a small margin.
     const bool silhouettes = s.forestHeight > 0 || s.ridgeHeight > 0;
-    const float lowest = std::sin(silhouettes ? -0.01f : -0.26f);
-    const float highest =
-        std::sin(std::max(s.ridgeHeight > 0 ? s.ridgeHeight + 0.004f : 0.0f, s.forestHeight > 0 ? s.forestHeight + 0.002f : 0.0f) + 0.005f);
-    auto rowAt = [&](int row) { return rowElevations(invViewProj, (float(row) + 0.5f) / float(height) * 2.0f - 1.0f); };
-    Rows r{0, height};
-    while (r.silhouettesFrom < height && rowAt(r.silhouettesFrom).y < lowest) ++r.silhouettesFrom;
-    if (!silhouettes) {
-        r.aboveFrom = r.silhouettesFrom;
-        return r;
+    Mesh m;
+    m.bottom = silhouettes ? -0.01f : -0.28f;
+    m.bandTop = silhouettes ? std::max(s.ridgeHeight > 0 ? s.ridgeHeight + 0.004f : 0.0f,
+                                       s.forestHeight > 0 ? s.forestHeight + 0.002f : 0.0f) + 0.005f
+                            : m.bottom;
+    // A ring of points on the upright unit cylinder, so that the azimuth interpolates
+    // evenly along each chord; the last column repeats the first one's point (not its
+    // azimuth), so the seam has no crack.
+    auto ring = [&](float elevation) {
+        const auto first = Index(m.vertices.size());
+        const float y = std::tan(elevation);
+        for (int i = 0; i < meshColumns; ++i) {
+            const double a = std::numbers::pi * (2.0 * i / meshColumns - 1.0);
+            m.vertices.emplace_back(float(std::cos(a)), y, float(std::sin(a)), float(i) / meshColumns);
+        }
+        m.vertices.push_back(m.vertices[first]);
+        m.vertices.back().w = 1.0f;
+        return first;
+    };
+    Index top = ring(m.bottom);
+    if (silhouettes) {
+        const Index bottom = top;
+        top = ring(m.bandTop);
+        for (Index i = 0; i < meshColumns; ++i) {
+            const Index b = bottom + i, t = top + i;
+            m.indices.insert(m.indices.end(), {b, Index(b + 1), Index(t + 1), b,
+                                               Index(t + 1), t});
+        }
+        m.bandIndices = int(m.indices.size());
     }
-    while (r.aboveFrom > r.silhouettesFrom && rowAt(r.aboveFrom - 1).x >= highest) --r.aboveFrom;
-    return r;
+    // The dome: a fan from the band's top ring to the zenith.
+    const auto zenith = Index(m.vertices.size());
+    m.vertices.emplace_back(0.0f, 1.0f, 0.0f, 0.5f);
+    for (Index i = 0; i < meshColumns; ++i)
+        m.indices.insert(m.indices.end(), {Index(top + i), Index(top + i + 1), zenith});
+    return m;
 }
 
-void Sky::draw(const RenderSettings& s, const glm::mat4& invViewProj, int width, int height, RenderCounters& counters) {
-    // Rows of pixels wholly below the sky's lowest colour change are left to the clear
-    // (belowColor); rows wholly above the silhouettes take the cube map alone.
-    const Rows r = rows(s, invViewProj, height);
+void Sky::draw(const RenderSettings& s, const glm::mat4& viewProj, RenderCounters& counters) {
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
-    glActiveTexture(GL_TEXTURE2);
-    glBindTexture(GL_TEXTURE_CUBE_MAP, cube_.get());
+    glActiveTexture(GL_TEXTURE0 + skyUnit);
+    glBindTexture(GL_TEXTURE_2D, picture_.get());
     glActiveTexture(GL_TEXTURE3);
     glBindTexture(GL_TEXTURE_2D, profile_.get());
     glActiveTexture(GL_TEXTURE0);
-    glBindVertexArray(emptyVao_.get());
-    glEnable(GL_SCISSOR_TEST);
-    if (r.aboveFrom > r.silhouettesFrom) {
-        glUseProgram(drawProgram_.get());
-        glUniformMatrix4fv(drawInvViewProj_, 1, GL_FALSE, glm::value_ptr(invViewProj));
-        setVec3(drawHorizon_, s.skyHorizon);
-        glUniform4f(drawRidge_, s.ridgeColor.x, s.ridgeColor.y, s.ridgeColor.z, s.ridgeHeight);
-        glUniform4f(drawForest_, s.forestColor.x, s.forestColor.y, s.forestColor.z, s.forestHeight);
-        glScissor(0, r.silhouettesFrom, width, r.aboveFrom - r.silhouettesFrom);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(meshVao_.get());
+    if (bandIndices_ > 0) {
+        glUseProgram(bandProgram_.get());
+        glUniformMatrix4fv(bandViewProj_, 1, GL_FALSE, glm::value_ptr(viewProj));
+        setVec3(bandHorizon_, s.skyHorizon);
+        glUniform4f(bandRidge_, s.ridgeColor.x, s.ridgeColor.y, s.ridgeColor.z, s.ridgeHeight);
+        glUniform4f(bandForest_, s.forestColor.x, s.forestColor.y, s.forestColor.z, s.forestHeight);
+        glDrawElements(GL_TRIANGLES, bandIndices_, GL_UNSIGNED_SHORT, nullptr);
         ++counters.drawCalls;
-        ++counters.triangles;
+        counters.triangles += bandIndices_ / 3;
     }
-    if (height > r.aboveFrom) {
-        glUseProgram(aboveProgram_.get());
-        glUniformMatrix4fv(aboveInvViewProj_, 1, GL_FALSE, glm::value_ptr(invViewProj));
-        glScissor(0, r.aboveFrom, width, height - r.aboveFrom);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        ++counters.drawCalls;
-        ++counters.triangles;
-    }
-    glDisable(GL_SCISSOR_TEST);
+    glUseProgram(domeProgram_.get());
+    glUniformMatrix4fv(domeViewProj_, 1, GL_FALSE, glm::value_ptr(viewProj));
+    const int domeIndices = meshIndexCount_ - bandIndices_;
+    glDrawElements(GL_TRIANGLES, domeIndices, GL_UNSIGNED_SHORT,
+                   reinterpret_cast<const void*>(std::size_t(bandIndices_) * sizeof(Index)));
+    ++counters.drawCalls;
+    counters.triangles += domeIndices / 3;
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LESS);

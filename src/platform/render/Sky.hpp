@@ -2,9 +2,14 @@
 // The sky behind the scene: gradient, the sun's disc and glow, clouds, and two rings of
 // silhouettes on the horizon (far ridges in the haze, then a band of forest). It depends only
 // on the view direction and the scene's settings, so it is worked out once per set of
-// settings: the gradient, sun and clouds into a cube map, the silhouettes' heights round the
-// horizon into a strip. Each frame then costs two lookups a pixel where silhouettes can be
-// (one above them, none below), and the silhouettes keep their edges sharp at any screen size.
+// settings: the gradient, sun and clouds into a round picture of the sky seen from below
+// (stereographic: a direction d sits at d.xz / (|d| + d.y)), the silhouettes' heights round
+// the horizon into a strip. Each frame it is drawn as a small mesh round the eye at the far
+// plane, after the scene, so the depth test skips every pixel the scene covers: a dome that
+// costs one lookup a pixel, under it a band round the horizon as high as the silhouettes
+// reach, which adds the strip's lookup (its azimuth comes interpolated from the vertices,
+// so no pixel works out an angle, and the outlines stay sharp at any screen size). Below the
+// band nothing is drawn: those pixels keep the clear colour, belowColor.
 #include "platform/Rendering.hpp"
 #include "platform/render/Gl.hpp"
 
@@ -12,6 +17,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -19,49 +25,64 @@ struct RenderCounters;
 
 class Sky {
 public:
-    int faceSize = 256;        // texels per side of each cube face
+    int pictureSize = 640;     // texels per side of the sky's picture
     int profileTexels = 16384; // round the horizon (fewer if the GPU cannot hold that many)
+
+    // The picture reaches this far from its centre (the zenith): down to about 16 degrees
+    // below the horizon, where the gradient has long reached the fog colour.
+    static constexpr float pictureReach = 1.33f;
+    // GLSL for surfaces that mirror the sky: `vec3 skyColor(vec3 direction)` (at or above
+    // the horizon), reading the picture bound to texture unit skyUnit through `uSky`.
+    static std::string lookupSource();
+    static constexpr int skyUnit = 4;
 
     bool init(std::string& error);
     // Works the sky out again if the settings changed since; leaves the framebuffer unbound
     // and the viewport changed when it does.
     void prepare(const RenderSettings& settings);
-    // Draws the sky where nothing was drawn (at the far plane) into a target of that size, seen
-    // through `invViewProj` (the inverse of projection x view, without the view's translation).
-    // It leaves the pixels wholly below the horizon's silhouettes (or the gradient's lowest
-    // change) alone: the target must have been cleared to belowColor.
-    void draw(const RenderSettings& settings, const glm::mat4& invViewProj, int width, int height,
-              RenderCounters& counters);
+    // Draws the sky where nothing was drawn (at the far plane), seen through `viewProj` (the
+    // projection x the view without its translation). The target must have been cleared to
+    // belowColor: the sky leaves the pixels below its band (or its lowest change) alone.
+    void draw(const RenderSettings& settings, const glm::mat4& viewProj, RenderCounters& counters);
     // The sky's colour everywhere below its lowest change.
     static glm::vec3 belowColor(const RenderSettings& settings);
+    // The sky's picture, for surfaces that mirror it (see lookupSource).
+    GLuint picture() const { return picture_.get(); }
 
-    // Rows of pixels (from the bottom): [0, silhouettesFrom) wholly below the lowest change,
-    // [aboveFrom, height) wholly above the silhouettes' highest point.
-    struct Rows {
-        int silhouettesFrom, aboveFrom;
+    // The mesh round the eye: points in the direction they stand for (xyz; the mesh is not a
+    // sphere, only the directions count) and, in w, the azimuth round the horizon from 0 to 1
+    // (atan(z, x) from -pi to pi). The first bandIndices indices are the band's triangles
+    // (none without silhouettes), the rest the dome's. Every direction above `bottom`
+    // elevation is covered exactly once; every direction the silhouettes can reach lies in
+    // the band.
+    struct Mesh {
+        std::vector<glm::vec4> vertices;
+        std::vector<unsigned short> indices;
+        int bandIndices = 0;
+        float bottom = 0, bandTop = 0; // radians above the horizon
     };
-    static Rows rows(const RenderSettings& settings, const glm::mat4& invViewProj, int height);
-    // The gradient, sun and clouds by direction, for surfaces that mirror the sky.
-    GLuint cube() const { return cube_.get(); }
+    static Mesh meshFor(const RenderSettings& settings);
 
 private:
     struct Key {
-        std::array<float, 19> values{};
+        std::array<float, 21> values{};
         bool operator==(const Key&) const = default;
     };
     static Key keyOf(const RenderSettings& s);
     void bake(const RenderSettings& s);
 
-    gl::Program drawProgram_, aboveProgram_, faceProgram_, profileProgram_;
-    gl::Texture cube_, profile_;
+    gl::Program bandProgram_, domeProgram_, pictureProgram_, profileProgram_;
+    gl::Texture picture_, profile_;
     gl::Framebuffer fbo_;
-    gl::VertexArray emptyVao_;
+    gl::VertexArray emptyVao_, meshVao_;
+    gl::Buffer meshVertices_, meshIndices_;
+    int bandIndices_ = 0, meshIndexCount_ = 0;
     Key baked_;
     bool hasBake_ = false;
-    GLint aboveInvViewProj_ = -1;
-    GLint drawInvViewProj_ = -1, drawHorizon_ = -1, drawRidge_ = -1, drawForest_ = -1;
-    GLint faceBasis_ = -1, faceSize_ = -1, faceTop_ = -1, faceHorizon_ = -1, faceGround_ = -1, faceSunDir_ = -1,
-          faceSunColor_ = -1, faceClouds_ = -1, profileWidth_ = -1;
+    GLint domeViewProj_ = -1;
+    GLint bandViewProj_ = -1, bandHorizon_ = -1, bandRidge_ = -1, bandForest_ = -1;
+    GLint pictureSize_ = -1, pictureTop_ = -1, pictureHorizon_ = -1, pictureGround_ = -1, pictureSunDir_ = -1,
+          pictureSunColor_ = -1, pictureClouds_ = -1, profileWidth_ = -1;
 };
 
 } // namespace platform

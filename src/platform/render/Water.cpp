@@ -1,6 +1,7 @@
 #include "platform/render/Water.hpp"
 
 #include "platform/Rendering.hpp"
+#include "platform/render/Sky.hpp"
 
 #include <glm/gtc/type_ptr.hpp>
 
@@ -42,7 +43,6 @@ uniform vec3 uSunColor;
 uniform vec3 uAmbient;
 uniform vec3 uFogColor;
 uniform float uTime;      // seconds
-uniform samplerCube uSky;
 in vec3 vWorld;
 in vec4 vTint;
 in float vFog;
@@ -63,7 +63,7 @@ void main() {
     float fresnel = 0.03 + 0.97 * pow(1.0 - facing, 5.0);
     vec3 r = reflect(-v, n);
     r.y = abs(r.y);
-    vec3 sky = texture(uSky, r).rgb;
+    vec3 sky = skyColor(r);
     vec4 body = vTint * uColor;
     vec3 lit = body.rgb * (uAmbient + uSunColor * max(uSunDir.y, 0.0));
     vec3 c = mix(lit, sky, fresnel);
@@ -79,7 +79,7 @@ void setVec3(GLint loc, glm::vec3 v) { glUniform3f(loc, v.x, v.y, v.z); }
 } // namespace
 
 bool WaterProgram::init(std::string& error) {
-    program_ = gl::buildProgram("", waterVertex, waterFragment, error);
+    program_ = gl::buildProgram(Sky::lookupSource(), waterVertex, waterFragment, error);
     if (!program_) return false;
     auto u = [&](const char* name) { return glGetUniformLocation(program_.get(), name); };
     viewProj_ = u("uViewProj");
@@ -93,12 +93,12 @@ bool WaterProgram::init(std::string& error) {
     time_ = u("uTime");
     sky_ = u("uSky");
     glUseProgram(program_.get());
-    glUniform1i(sky_, 2);
+    glUniform1i(sky_, Sky::skyUnit);
     return true;
 }
 
 void WaterProgram::use(const glm::mat4& viewProj, glm::vec3 cameraPos, const RenderSettings& s, double seconds,
-                       GLuint skyCube) {
+                       GLuint skyPicture) {
     glUseProgram(program_.get());
     glUniformMatrix4fv(viewProj_, 1, GL_FALSE, glm::value_ptr(viewProj));
     setVec3(cameraPos_, cameraPos);
@@ -110,8 +110,8 @@ void WaterProgram::use(const glm::mat4& viewProj, glm::vec3 cameraPos, const Ren
     // The waves repeat within a few thousand seconds anyway; keeping the clock small keeps
     // the shader's float precise.
     glUniform1f(time_, float(std::fmod(seconds, 3600.0)));
-    glActiveTexture(GL_TEXTURE2);
-    glBindTexture(GL_TEXTURE_CUBE_MAP, skyCube);
+    glActiveTexture(GL_TEXTURE0 + Sky::skyUnit);
+    glBindTexture(GL_TEXTURE_2D, skyPicture);
     glActiveTexture(GL_TEXTURE0);
 }
 

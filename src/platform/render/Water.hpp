@@ -1,6 +1,6 @@
 #pragma once
 // Water surfaces (materials with `water` set): the material's colour is the water's body,
-// the sky's cube map is mirrored in it more and more toward the horizon, the sun glints on
+// the sky's picture is mirrored in it more and more toward the horizon, the sun glints on
 // it, and ripples run over it from a few waves of world position and time. Everything is
 // worked out per pixel from the surface's position, so a water mesh is only its outline,
 // flat, in as few triangles as it likes. No shadows and no textures.
@@ -17,10 +17,10 @@ struct RenderSettings;
 class WaterProgram {
 public:
     bool init(std::string& error);
-    // Makes the program current with this frame's view, light and fog; the sky's cube map
-    // is bound to texture unit 2.
+    // Makes the program current with this frame's view, light and fog; binds the sky's
+    // picture (Sky::picture) to its texture unit.
     void use(const glm::mat4& viewProj, glm::vec3 cameraPos, const RenderSettings& settings, double seconds,
-             GLuint skyCube);
+             GLuint skyPicture);
     // The body colour; its alpha is how much the water hides of its bed looking straight down.
     void setColor(glm::vec4 color);
 

@@ -11,6 +11,7 @@
 #include "platform/TerrainRenderer.hpp"
 #include "platform/Textures.hpp"
 #include "platform/Ui.hpp"
+#include "platform/render/Sky.hpp"
 
 #include "platform/render/Gl.hpp"
 #include "support/TestWorld.hpp"
@@ -250,9 +251,10 @@ TEST_F(RendererTest, SharedMeshesDrawInstancedAndHiddenOnesAreCulled) {
     for (int i = 0; i < 50; ++i) object("Behind", post, {0, 0, -40.0f - float(i)});
     const long postTriangles = long(post->indices.size() / 3);
     shoot();
-    // One instanced call for the visible posts and one for the sky; no UI in this scene.
+    // One instanced call for the visible posts and one for the sky's dome; no UI in this scene.
     EXPECT_EQ(display->counters()->drawCalls, 2);
-    EXPECT_EQ(display->counters()->triangles, postTriangles * 50 + 1);
+    const long skyTriangles = long(Sky::meshFor(RenderSettings::current()).indices.size() / 3);
+    EXPECT_EQ(display->counters()->triangles, postTriangles * 50 + skyTriangles);
 }
 
 TEST_F(RendererTest, ChangedMeshesAreUploadedAgain) {
