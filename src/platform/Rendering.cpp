@@ -40,12 +40,20 @@ std::vector<T> unshare(const std::vector<T>& v, const std::vector<std::uint32_t>
 
 } // namespace
 
+namespace {
+// Frees the storage too: `v = {}` or clear() would keep the capacity.
+template <class T>
+void drop(std::vector<T>& v) {
+    std::vector<T>().swap(v);
+}
+} // namespace
+
 void Mesh::releaseData() {
-    positions = {};
-    normals = {};
-    colors = {};
-    uvs = {};
-    indices = {};
+    drop(positions);
+    drop(normals);
+    drop(colors);
+    drop(uvs);
+    drop(indices);
 }
 
 void Mesh::computeFlatNormals() {

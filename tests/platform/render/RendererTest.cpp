@@ -539,9 +539,15 @@ TEST_F(RendererTest, StandInsFollowEachOtherOutwardsAndSmallPropsStopAtTheirDist
     object("Post", post, {1, 0, post->drawDistance + 20});
     shoot();
     EXPECT_EQ(display->counters()->triangles, near + far + farther + postNear + postFar);
-    // Once the GPU holds them, the meshes let go of their data; bounds stay for culling.
+    // Once the GPU holds them, the meshes let go of their data and its memory; bounds stay
+    // for culling.
     EXPECT_TRUE(car->positions.empty());
     EXPECT_TRUE(car->farMesh->farMesh->indices.empty());
+    for (const Mesh* m : {car.get(), car->farMesh.get(), car->farMesh->farMesh.get(), post.get()}) {
+        const std::size_t held = m->positions.capacity() + m->normals.capacity() + m->colors.capacity() +
+                                 m->uvs.capacity() + m->indices.capacity();
+        EXPECT_EQ(held, 0u) << m->name;
+    }
     EXPECT_GT(car->boundsMax.z - car->boundsMin.z, 3.0f);
 }
 
