@@ -32,8 +32,8 @@ bool RenderCore::open(const DisplayOptions& o, std::string& error) {
     scene_ = std::make_unique<SceneRenderer>();
     ui_ = std::make_unique<UiRenderer>();
     std::string fontError;
-    if (!ui_->init(fontError)) {
-        error = "cannot start the 2D renderer";
+    if (!ui_->init(fontError, error)) {
+        error = "cannot start the 2D renderer: " + error;
         return false;
     }
     // The card goes up before the 3D shaders build and the first scene loads.

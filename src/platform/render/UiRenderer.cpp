@@ -1,11 +1,11 @@
 #include "platform/render/UiRenderer.hpp"
 
 #include <imgui.h>
-#include <imgui_impl_opengl3.h>
 
 #include <glm/gtc/constants.hpp>
 
 #include <algorithm>
+#include <cstddef>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -18,6 +18,42 @@ namespace {
 constexpr float smallestFontPx = 10.0f;
 constexpr float largestFontPx = 320.0f;
 constexpr float fontStep = 1.12f; // sizes on the ladder; text is scaled down by at most this
+
+// Draw commands with this texture are plain fills: drawn by a shader that reads no texture.
+const ImTextureID solidFill = reinterpret_cast<ImTextureID>(~std::intptr_t(0));
+
+// Two programs for ImGui's vertices (position, uv, colour): the colour times a texel, and
+// the colour alone for fills (the font atlas's white texel ImGui points them at multiplies
+// by exactly one, so both draw the same pixels; the plain one samples nothing).
+const char* const vertexSource = R"(
+layout(location = 0) in vec2 position;
+layout(location = 1) in vec2 uv;
+layout(location = 2) in vec4 color;
+uniform vec2 toClip; // 2 / display size
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = uv;
+    vColor = color;
+    gl_Position = vec4(position.x * toClip.x - 1.0, 1.0 - position.y * toClip.y, 0.0, 1.0);
+}
+)";
+const char* const fragmentSource = R"(
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+#ifdef TEXTURED
+uniform sampler2D tex;
+#endif
+layout(location = 0) out vec4 outColor;
+void main() {
+#ifdef TEXTURED
+    outColor = vColor * texture(tex, vUv);
+#else
+    outColor = vColor;
+#endif
+}
+)";
 
 ImU32 toColor(glm::vec4 c) { return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a)); }
 ImVec2 v(glm::vec2 p) { return {p.x, p.y}; }
@@ -35,13 +71,76 @@ bool axisAligned(const DrawCmd& c) {
            k[0].y < k[3].y;
 }
 
+// Integral pixel edges: the anti-aliased fringe along them changes no pixel, so a plain
+// quad draws the same.
+bool onPixelGrid(const DrawCmd& c) {
+    return std::all_of(c.corners.begin(), c.corners.end(),
+                       [](glm::vec2 p) { return p.x == std::floor(p.x) && p.y == std::floor(p.y); });
+}
+
+// ImGui fills a convex shape as a fan from its first point: long thin triangles that a
+// software rasteriser shades block by block, each block again for every sliver crossing
+// it. The same outline is cut here into compact triangles instead, rewriting the fan's
+// indices in place (a convex n-gon takes n-2 triangles however it is cut, so the counts
+// and the fringe after them stay as they are).
+class Refill {
+public:
+    explicit Refill(ImDrawList* list) : list_(list), idx_(list->IdxBuffer.Size), vtx_(list->VtxBuffer.Size) {}
+
+    // The shape added since construction was a rectangle with four equal rounded corners
+    // (ImDrawList::PathRect: four arcs of as many points each), or any convex outline.
+    void apply(bool roundedRect) {
+        const int stride = (list_->Flags & ImDrawListFlags_AntiAliasedFill) ? 2 : 1; // inner, outer
+        n_ = (list_->VtxBuffer.Size - vtx_) / stride;
+        if (n_ < 4 || list_->IdxBuffer.Size - idx_ < 3 * (n_ - 2)) return;
+        out_ = list_->IdxBuffer.Data + idx_;
+        base_ = out_[0]; // the fan's hub is the outline's first point
+        stride_ = stride;
+        if (roundedRect && n_ % 4 == 0 && n_ >= 8) {
+            // The octagon of the arcs' ends (two side strips and the middle), then each arc.
+            const int m = n_ / 4;
+            const int e[8] = {0, m - 1, m, 2 * m - 1, 2 * m, 3 * m - 1, 3 * m, 4 * m - 1};
+            triangle(e[1], e[2], e[5]);
+            triangle(e[1], e[5], e[6]);
+            triangle(e[7], e[0], e[1]);
+            triangle(e[7], e[1], e[6]);
+            triangle(e[2], e[3], e[4]);
+            triangle(e[2], e[4], e[5]);
+            for (int k = 0; k < 4; ++k) chain(k * m, k * m + m - 1);
+        } else {
+            const int a = n_ / 3, b = 2 * n_ / 3;
+            triangle(0, a, b);
+            chain(0, a);
+            chain(a, b);
+            chain(b, n_);
+        }
+    }
+
+private:
+    void triangle(int a, int b, int c) {
+        for (int i : {a, b, c}) *out_++ = ImDrawIdx(base_ + (i % n_) * stride_);
+    }
+    // The points first..last of the outline, cut off by the chord between them: halved
+    // again and again, so no triangle is much longer than it is wide.
+    void chain(int first, int last) {
+        if (last - first < 2) return;
+        const int mid = (first + last) / 2;
+        triangle(first, mid, last);
+        chain(first, mid);
+        chain(mid, last);
+    }
+
+    ImDrawList* list_;
+    int idx_, vtx_;
+    int n_ = 0, stride_ = 1;
+    ImDrawIdx* out_ = nullptr;
+    unsigned base_ = 0;
+};
+
 } // namespace
 
 UiRenderer::~UiRenderer() {
-    if (!context_) return;
-    ImGui::SetCurrentContext(context_);
-    if (backendReady_) ImGui_ImplOpenGL3_Shutdown();
-    ImGui::DestroyContext(context_);
+    if (context_) ImGui::DestroyContext(context_);
 }
 
 std::string UiRenderer::fontPath(bool bold) {
@@ -57,7 +156,7 @@ std::string UiRenderer::fontPath(bool bold) {
     return "";
 }
 
-bool UiRenderer::init(std::string& fontError) {
+bool UiRenderer::init(std::string& fontError, std::string& error) {
     context_ = ImGui::CreateContext();
     ImGui::SetCurrentContext(context_);
     ImGuiIO& io = ImGui::GetIO();
@@ -72,8 +171,30 @@ bool UiRenderer::init(std::string& fontError) {
                     "Text falls back to the built-in bitmap font.";
     }
     if (!bold.empty()) readFile(bold, bold_);
-    backendReady_ = ImGui_ImplOpenGL3_Init("#version 300 es");
-    if (!backendReady_) return false;
+    textured_.program = gl::buildProgram("#define TEXTURED\n", vertexSource, fragmentSource, error);
+    solid_.program = gl::buildProgram("", vertexSource, fragmentSource, error);
+    if (!textured_.program || !solid_.program) {
+        error = "the shaders do not build: " + error;
+        return false;
+    }
+    for (Pass* p : {&textured_, &solid_}) p->toClip = glGetUniformLocation(p->program.get(), "toClip");
+    glUseProgram(textured_.program.get());
+    glUniform1i(glGetUniformLocation(textured_.program.get(), "tex"), 0);
+    glUseProgram(0);
+    vertexArray_ = gl::makeVertexArray();
+    vertices_ = gl::makeBuffer();
+    indices_ = gl::makeBuffer();
+    glBindVertexArray(vertexArray_.get());
+    glBindBuffer(GL_ARRAY_BUFFER, vertices_.get());
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices_.get());
+    const auto stride = GLsizei(sizeof(ImDrawVert));
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ImDrawVert, pos)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ImDrawVert, uv)));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(ImDrawVert, col)));
+    glBindVertexArray(0);
     rebuildNext_ = true; // the first frame bakes the sizes it draws
     return true;
 }
@@ -120,8 +241,16 @@ void UiRenderer::rebuildFonts() {
     for (const auto& [px, frame] : lastUsed_)
         if (!fonts_.count(px)) fonts_[px] = add(regular_, px);
     io.Fonts->Build();
-    ImGui_ImplOpenGL3_DestroyFontsTexture();
-    ImGui_ImplOpenGL3_CreateFontsTexture();
+    unsigned char* pixels = nullptr;
+    int w = 0, h = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+    if (!fontTexture_) fontTexture_ = gl::makeTexture();
+    glBindTexture(GL_TEXTURE_2D, fontTexture_.get());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(std::intptr_t(fontTexture_.get())));
 }
 
 ImFont* UiRenderer::font(float px) {
@@ -147,7 +276,6 @@ void UiRenderer::begin(int width, int height, float dt, const std::vector<const 
     io.DisplaySize = ImVec2(float(std::max(width, 1)), float(std::max(height, 1)));
     io.DisplayFramebufferScale = ImVec2(1, 1);
     io.DeltaTime = dt > 0 ? dt : 1.0f / 60.0f;
-    ImGui_ImplOpenGL3_NewFrame();
     ImGui::NewFrame();
     list_ = ImGui::GetBackgroundDrawList();
 }
@@ -183,14 +311,22 @@ void UiRenderer::drawLayer(const DrawList& list, TextureCache& textures) {
         case DrawKind::Circle: {
             const glm::vec2 mid = (c.min() + c.max()) * 0.5f;
             const float r = (c.max().x - c.min().x) * 0.5f;
-            if (c.thickness > 0) list_->AddCircle(v(mid), r - c.thickness * 0.5f, col, 0, c.thickness);
-            else list_->AddCircleFilled(v(mid), r, col, 0);
+            if (c.thickness > 0) {
+                list_->AddCircle(v(mid), r - c.thickness * 0.5f, col, 0, c.thickness);
+            } else {
+                list_->PushTextureID(solidFill);
+                Refill refill(list_);
+                list_->AddCircleFilled(v(mid), r, col, 0);
+                refill.apply(false);
+                list_->PopTextureID();
+            }
             break;
         }
         case DrawKind::Quad: {
             const GLuint tex = c.texture ? textures.get(c.texture) : 0;
             const auto& k = c.corners;
             const bool rounded = c.rounding > 0 && axisAligned(c);
+            Refill refill(list_);
             if (tex) {
                 const auto id = reinterpret_cast<ImTextureID>(std::intptr_t(tex));
                 if (rounded)
@@ -198,11 +334,14 @@ void UiRenderer::drawLayer(const DrawList& list, TextureCache& textures) {
                 else
                     list_->AddImageQuad(id, v(k[0]), v(k[1]), v(k[2]), v(k[3]), ImVec2(0, 0), ImVec2(1, 0),
                                         ImVec2(1, 1), ImVec2(0, 1), col);
-            } else if (rounded) {
-                list_->AddRectFilled(v(k[0]), v(k[2]), col, c.rounding);
             } else {
-                list_->AddQuadFilled(v(k[0]), v(k[1]), v(k[2]), v(k[3]), col);
+                list_->PushTextureID(solidFill);
+                if (rounded) list_->AddRectFilled(v(k[0]), v(k[2]), col, c.rounding);
+                else if (axisAligned(c) && onPixelGrid(c)) list_->AddRectFilled(v(k[0]), v(k[2]), col); // no fringe
+                else list_->AddQuadFilled(v(k[0]), v(k[1]), v(k[2]), v(k[3]), col);
+                list_->PopTextureID();
             }
+            if (rounded) refill.apply(true);
             break;
         }
         }
@@ -295,8 +434,86 @@ void UiRenderer::end(int& drawCalls, long& triangles) {
                 ++drawCalls;
                 triangles += long(cmd.ElemCount / 3);
             }
-    ImGui_ImplOpenGL3_RenderDrawData(data);
+    render(*data);
     list_ = nullptr;
+}
+
+void UiRenderer::render(const ImDrawData& data) {
+    const int width = int(data.DisplaySize.x * data.FramebufferScale.x);
+    const int height = int(data.DisplaySize.y * data.FramebufferScale.y);
+    if (width <= 0 || height <= 0 || data.CmdListsCount == 0) return;
+    // The state the 3D passes set goes back as it was.
+    GLint program = 0, texture = 0, arrayBuffer = 0, vertexArray = 0, activeTexture = 0;
+    GLint viewport[4], scissor[4], blendSrcRgb, blendDstRgb, blendSrcAlpha, blendDstAlpha, blendEqRgb, blendEqAlpha;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &activeTexture);
+    glActiveTexture(GL_TEXTURE0);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
+    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vertexArray);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glGetIntegerv(GL_SCISSOR_BOX, scissor);
+    glGetIntegerv(GL_BLEND_SRC_RGB, &blendSrcRgb);
+    glGetIntegerv(GL_BLEND_DST_RGB, &blendDstRgb);
+    glGetIntegerv(GL_BLEND_SRC_ALPHA, &blendSrcAlpha);
+    glGetIntegerv(GL_BLEND_DST_ALPHA, &blendDstAlpha);
+    glGetIntegerv(GL_BLEND_EQUATION_RGB, &blendEqRgb);
+    glGetIntegerv(GL_BLEND_EQUATION_ALPHA, &blendEqAlpha);
+    const GLenum toggles[] = {GL_BLEND, GL_CULL_FACE, GL_DEPTH_TEST, GL_STENCIL_TEST, GL_SCISSOR_TEST};
+    bool enabled[std::size(toggles)];
+    for (std::size_t i = 0; i < std::size(toggles); ++i) enabled[i] = glIsEnabled(toggles[i]);
+
+    glEnable(GL_BLEND);
+    glBlendEquation(GL_FUNC_ADD);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glEnable(GL_SCISSOR_TEST);
+    glViewport(0, 0, width, height);
+    for (Pass* p : {&textured_, &solid_}) {
+        glUseProgram(p->program.get());
+        glUniform2f(p->toClip, 2.0f / data.DisplaySize.x, 2.0f / data.DisplaySize.y);
+    }
+    const Pass* current = &solid_;
+    glBindVertexArray(vertexArray_.get());
+    glBindBuffer(GL_ARRAY_BUFFER, vertices_.get());
+    const glm::vec2 scale{data.FramebufferScale.x, data.FramebufferScale.y};
+    const glm::vec2 origin{data.DisplayPos.x, data.DisplayPos.y};
+    for (int n = 0; n < data.CmdListsCount; ++n) {
+        const ImDrawList& list = *data.CmdLists[n];
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(list.VtxBuffer.Size) * GLsizeiptr(sizeof(ImDrawVert)),
+                     list.VtxBuffer.Data, GL_STREAM_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(list.IdxBuffer.Size) * GLsizeiptr(sizeof(ImDrawIdx)),
+                     list.IdxBuffer.Data, GL_STREAM_DRAW);
+        for (const ImDrawCmd& cmd : list.CmdBuffer) {
+            if (cmd.UserCallback) {
+                if (cmd.UserCallback != ImDrawCallback_ResetRenderState) cmd.UserCallback(&list, &cmd);
+                continue;
+            }
+            const glm::vec2 lo = (glm::vec2{cmd.ClipRect.x, cmd.ClipRect.y} - origin) * scale;
+            const glm::vec2 hi = (glm::vec2{cmd.ClipRect.z, cmd.ClipRect.w} - origin) * scale;
+            if (hi.x <= lo.x || hi.y <= lo.y || cmd.ElemCount == 0) continue;
+            glScissor(int(lo.x), int(float(height) - hi.y), int(hi.x - lo.x), int(hi.y - lo.y));
+            const Pass* pass = cmd.TextureId == solidFill ? &solid_ : &textured_;
+            if (pass != current) glUseProgram(pass->program.get());
+            current = pass;
+            if (pass == &textured_) glBindTexture(GL_TEXTURE_2D, GLuint(reinterpret_cast<std::intptr_t>(cmd.TextureId)));
+            glDrawElements(GL_TRIANGLES, GLsizei(cmd.ElemCount), sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
+                           reinterpret_cast<void*>(std::intptr_t(cmd.IdxOffset * sizeof(ImDrawIdx))));
+        }
+    }
+
+    glUseProgram(GLuint(program));
+    glBindTexture(GL_TEXTURE_2D, GLuint(texture));
+    glActiveTexture(GLenum(activeTexture));
+    glBindVertexArray(GLuint(vertexArray));
+    glBindBuffer(GL_ARRAY_BUFFER, GLuint(arrayBuffer));
+    glBlendEquationSeparate(GLenum(blendEqRgb), GLenum(blendEqAlpha));
+    glBlendFuncSeparate(GLenum(blendSrcRgb), GLenum(blendDstRgb), GLenum(blendSrcAlpha), GLenum(blendDstAlpha));
+    for (std::size_t i = 0; i < std::size(toggles); ++i) (enabled[i] ? glEnable : glDisable)(toggles[i]);
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    glScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
 }
 
 } // namespace platform

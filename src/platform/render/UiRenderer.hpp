@@ -4,6 +4,7 @@
 // the pixel sizes the frame asks for (on a ladder of sizes 12% apart, always scaled down),
 // so text stays sharp at any window size.
 #include "platform/DrawList.hpp"
+#include "platform/render/Gl.hpp"
 #include "platform/render/TextureCache.hpp"
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+struct ImDrawData;
 struct ImDrawList;
 struct ImFont;
 struct ImGuiContext;
@@ -27,8 +29,8 @@ class UiRenderer {
 public:
     ~UiRenderer();
     // Loads the fonts (an error text, and the built-in font, when DejaVu is missing) and
-    // the ImGui GL backend. False only when the backend cannot start.
-    bool init(std::string& fontError);
+    // builds the shaders. False, with `error`, only when the shaders do not build.
+    bool init(std::string& fontError, std::string& error);
     // Layers are drawn in order, first at the bottom.
     void begin(int width, int height, float dt, const std::vector<const DrawList*>& layers);
     void drawLayer(const DrawList& list, TextureCache& textures);
@@ -46,6 +48,7 @@ private:
     ImFont* font(float px);
     void rebuildFonts();
     void drawText(const DrawCmd& c);
+    void render(const ImDrawData& data);
     static float bucket(float px);
 
     ImGuiContext* context_ = nullptr;
@@ -55,7 +58,14 @@ private:
     std::map<float, std::uint64_t> lastUsed_; // baked size -> frame it was last drawn in
     std::uint64_t frame_ = 0;
     ImFont* boldFont_ = nullptr;
-    bool backendReady_ = false;
+    struct Pass {
+        gl::Program program;
+        GLint toClip = -1;
+    };
+    Pass textured_, solid_;
+    gl::VertexArray vertexArray_;
+    gl::Buffer vertices_, indices_;
+    gl::Texture fontTexture_;
     std::vector<std::uint32_t> onlyGlyphs_; // glyph ranges (first, last, ..., 0) for drawOnce; empty: all
     bool rebuildNext_ = false;
 };

@@ -313,6 +313,78 @@ TEST_F(RendererTest, TurnedImageMovesItsCorners) {
     EXPECT_TRUE(near(turned.at(160, 90), {1, 1, 1}));
 }
 
+namespace {
+
+// Half-clear red shapes over black, each with the distance from a GUI point to its outline
+// (negative inside).
+struct Shape {
+    const char* name;
+    Rect rect;           // the box, or the circle's bounds
+    float rounding = 0;  // corner radius; a circle when it is half the width
+    float degrees = 0;   // turned about the box's centre
+};
+
+float distanceTo(const Shape& s, glm::vec2 p) {
+    const glm::vec2 centre = s.rect.center(), half{s.rect.width * 0.5f, s.rect.height * 0.5f};
+    const float a = glm::radians(-s.degrees), c = std::cos(a), sn = std::sin(a);
+    const glm::vec2 d = p - centre;
+    const glm::vec2 local{c * d.x - sn * d.y, sn * d.x + c * d.y};
+    const glm::vec2 q = glm::abs(local) - half + glm::vec2(s.rounding);
+    return glm::length(glm::max(q, glm::vec2(0.0f))) + std::min(std::max(q.x, q.y), 0.0f) - s.rounding;
+}
+
+class Shapes : public Component {
+public:
+    std::vector<Shape> shapes;
+    void onGui() override {
+        Gui& gui = Gui::current();
+        gui.drawRect({0, 0, 4000, 4000}, {0, 0, 0, 1});
+        for (const Shape& s : shapes) {
+            const glm::vec4 red{1, 0, 0, 0.5f};
+            if (s.rounding * 2 >= s.rect.width) {
+                gui.circle(s.rect.center(), s.rect.width * 0.5f, red);
+                continue;
+            }
+            const glm::mat3 saved = gui.matrix();
+            gui.rotateAroundPivot(s.degrees, s.rect.center());
+            gui.drawRect(s.rect, red, s.rounding);
+            gui.setMatrix(saved);
+        }
+    }
+};
+
+} // namespace
+
+// However the 2D layers cut a shape into triangles, a translucent fill must cover each
+// pixel inside it exactly once (no seam blended twice, no gap) and nothing outside it.
+TEST_F(RendererTest, TranslucentShapesBlendOnceInsideAndLeaveTheOutsideAlone) {
+    auto* drawn = world.make("Shapes")->addComponent<Shapes>();
+    drawn->shapes = {
+        {"rounded panel", {10, 10, 90, 60}, 14},
+        {"rounded panel between pixels", {110.3f, 10.6f, 90.4f, 60.2f}, 14},
+        {"small rounding", {215, 12, 90, 56}, 3},
+        {"plain panel", {10, 100, 60, 60}},
+        {"plain panel between pixels", {80.5f, 100.25f, 50.5f, 60}},
+        {"circle", {140, 100, 60, 60}, 30},
+        {"turned panel", {230, 105, 60, 50}, 0, 30},
+    };
+    const Picture pic = shoot();
+    for (const Shape& s : drawn->shapes) {
+        int inside = 0, wrong = 0;
+        for (int y = int(s.rect.y) - 4; y < int(s.rect.y + s.rect.height) + 4; ++y)
+            for (int x = int(s.rect.x) - 4; x < int(s.rect.x + s.rect.width) + 4; ++x) {
+                const float d = distanceTo(s, {float(x) + 0.5f, float(y) + 0.5f});
+                if (std::abs(d) < 1.0f) continue; // the anti-aliased edge
+                const glm::vec3 want = d < 0 ? glm::vec3(0.5f, 0, 0) : glm::vec3(0.0f);
+                inside += d < 0;
+                if (!near(pic.at(x, y), want, 0.01f) && ++wrong <= 3)
+                    ADD_FAILURE() << s.name << " at " << x << "," << y << ": " << near(pic.at(x, y), want, 0.01f).message();
+            }
+        EXPECT_GT(inside, 1000) << s.name;
+        EXPECT_EQ(wrong, 0) << s.name;
+    }
+}
+
 TEST_F(RendererTest, TextAndBusySpinnerDrawAboveTheScene) {
     GameObject* canvas = world.make("Canvas");
     canvas->addComponent<Canvas>()->referenceResolution = {float(width), float(height)};
