@@ -223,11 +223,16 @@ void UiRenderer::rebuildFonts() {
             return io.Fonts->AddFontDefault(&cfg);
         }
         ImFontConfig cfg;
-        cfg.FontDataOwnedByAtlas = false; // the bytes stay in regular_ / bold_
         cfg.OversampleH = px < 32 ? 2 : 1;
         cfg.OversampleV = 1;
         cfg.PixelSnapH = true;
-        return io.Fonts->AddFontFromMemoryTTF(data.data(), int(data.size()), px, &cfg, ranges);
+        // The atlas reads the bytes in regular_ / bold_ where they are: given as its own it
+        // makes no copy (one of the whole file per size otherwise), and then told they are
+        // not, so it never frees them.
+        cfg.FontDataOwnedByAtlas = true;
+        ImFont* font = io.Fonts->AddFontFromMemoryTTF(data.data(), int(data.size()), px, &cfg, ranges);
+        io.Fonts->ConfigData.back().FontDataOwnedByAtlas = false;
+        return font;
     };
     // The first font added is ImGui's default; keep the overlay's size first (a card drawn
     // once has no overlay).
@@ -251,6 +256,7 @@ void UiRenderer::rebuildFonts() {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
     io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(std::intptr_t(fontTexture_.get())));
+    io.Fonts->ClearTexData(); // the GL texture holds the pixels now
 }
 
 ImFont* UiRenderer::font(float px) {
