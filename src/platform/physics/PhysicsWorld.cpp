@@ -21,13 +21,23 @@ namespace platform {
 
 namespace {
 constexpr float gravityY = -9.81f;
+
+// Bullet's pools of contact manifolds and collision algorithms are made whole up front
+// (4,096 each by default: 4.2 MB, every page touched). A level has a few hundred touching
+// pairs at most; past the pools Bullet allocates one at a time.
+btDefaultCollisionConstructionInfo collisionPools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 512;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    return info;
+}
 } // namespace
 
 
 
 
 PhysicsWorld::PhysicsWorld(Engine& engine)
-    : platform_(engine.platform()), config_(std::make_unique<btDefaultCollisionConfiguration>()),
+    : platform_(engine.platform()), config_(std::make_unique<btDefaultCollisionConfiguration>(collisionPools())),
       dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),

@@ -58,6 +58,18 @@ TEST_F(PhysicsFixture, SolidsReportTheStartOfATouchOnceToBothWithTheOtherTag) {
     EXPECT_EQ(g->getComponent<Probe>()->collisions, std::vector<std::string>{"Log/Wood"});
 }
 
+// More touching pairs than the world keeps ready up front: 30 x 30 boxes side by side all
+// come to rest on the ground (900 box-ground contacts, and their neighbours close by).
+TEST_F(PhysicsFixture, ManyMoreTouchingPairsThanThePoolsHoldAllCollide) {
+    GameObject* g = ground();
+    g->getComponent<Collider>()->size = {200, 1, 200};
+    std::vector<GameObject*> boxes;
+    for (int i = 0; i < 30; ++i)
+        for (int j = 0; j < 30; ++j) boxes.push_back(box("Box", {float(i) * 1.02f - 15, 0.6f, float(j) * 1.02f - 15}));
+    w.seconds(1.0);
+    for (GameObject* b : boxes) ASSERT_NEAR(b->transform().position().y, 0.5f, 0.05f);
+}
+
 TEST_F(PhysicsFixture, TriggersReportEntryOfBodiesButNotOfScenery) {
     GameObject* g = ground();
     GameObject* zone = w.make("Zone");
