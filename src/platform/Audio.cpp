@@ -16,12 +16,12 @@ namespace {
 class SilentDevice : public AudioDevice {
 public:
     bool real() const override { return false; }
-    int play(const AudioClip& clip, float, float pitch, bool loop, bool paused) override {
+    int play(const ClipRef& clip, float, float pitch, bool loop, bool paused) override {
         reap();
         Voice v;
         v.loop = loop;
         v.paused = paused;
-        v.length = clip.seconds() / std::max(pitch, 0.05f);
+        v.length = clip->seconds() / std::max(pitch, 0.05f);
         v.since = now();
         voices_[next_] = v;
         return next_++;
@@ -137,7 +137,7 @@ void AudioSource::play() {
     if (voice_ >= 0) dev.stop(voice_);
     voice_ = -1;
     if (!clip) return;
-    voice_ = dev.play(*clip, volume, pitch, loop, heldByPause());
+    voice_ = dev.play(clip, volume, pitch, loop, heldByPause());
     appliedVolume_ = volume;
     appliedPitch_ = pitch;
 }
@@ -160,7 +160,7 @@ void AudioSource::playOneShot(const ClipRef& c, float volumeScale) {
     if (!c) return;
     auto& dev = Audio::device();
     std::erase_if(oneShots_, [&](int v) { return !dev.playing(v); });
-    const int v = dev.play(*c, volume * volumeScale, pitch, false, heldByPause());
+    const int v = dev.play(c, volume * volumeScale, pitch, false, heldByPause());
     if (v >= 0) oneShots_.push_back(v);
 }
 

@@ -29,7 +29,8 @@ public:
     virtual ~AudioDevice() = default;
     virtual bool real() const = 0; // false for the silent device
     // Voice id, -1 if none. A voice started paused makes no sound until setPaused(v, false).
-    virtual int play(const AudioClip& clip, float volume, float pitch, bool loop, bool paused = false) = 0;
+    // The device may keep the clip (a mixer plays its samples where they are).
+    virtual int play(const ClipRef& clip, float volume, float pitch, bool loop, bool paused = false) = 0;
     virtual void stop(int voice) = 0;
     virtual void setVolume(int voice, float volume) = 0;
     virtual void setPitch(int voice, float pitch) = 0;

@@ -26,7 +26,7 @@ public:
     int* plays;
     explicit CountingDevice(int* p) : plays(p) {}
     bool real() const override { return false; }
-    int play(const AudioClip&, float, float, bool, bool) override { return ++*plays; }
+    int play(const ClipRef&, float, float, bool, bool) override { return ++*plays; }
     void stop(int) override {}
     void setVolume(int, float) override {}
     void setPitch(int, float) override {}

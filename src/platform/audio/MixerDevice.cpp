@@ -12,18 +12,29 @@
 
 namespace platform {
 
-// A clip in the mixer's format (44.1 kHz mono 16-bit) and the chunk that plays it.
+// A clip in the mixer's format (44.1 kHz mono 16-bit) and the chunk that plays it: the
+// clip's own samples when it is at the mixer's rate, else a resampled copy.
 struct MixerDevice::Pcm {
+    ClipRef clip; // when its own samples play: kept while they may
     const void* source = nullptr; // the clip's sample buffer when converted
     std::size_t sourceSize = 0;
     int sourceRate = 0;
-    std::vector<std::int16_t> data;
+    std::vector<std::int16_t> own; // resampled samples; empty when the clip's own play
+    const std::int16_t* samples = nullptr;
+    std::size_t frames = 0;
     Mix_Chunk* chunk = nullptr;
 
     ~Pcm() {
         if (chunk) Mix_FreeChunk(chunk);
     }
     std::uint64_t sourceSum = 0;
+
+    // The chunk reads the samples where they are (SDL_mixer only reads them).
+    void playFrom(const std::int16_t* s, std::size_t n) {
+        samples = s;
+        frames = n;
+        chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(const_cast<std::int16_t*>(s)), Uint32(n * sizeof(std::int16_t)));
+    }
 
     // A sample of the clip's content, so that a new clip that happens to reuse a freed clip's
     // address and length is not mistaken for it.
@@ -81,11 +92,11 @@ void SDLCALL pitchEffect(int, void* stream, int len, void* udata) {
 // Linear resampling of a mono clip by a rate ratio (wrapping at the end, which suits loops
 // and is silent for one-shots that end in silence). Music at half the mixer's rate takes a
 // few ms when first played.
-std::vector<std::int16_t> resample(const std::vector<std::int16_t>& in, double step) {
-    if (in.empty()) return {};
-    const std::size_t n = std::max<std::size_t>(1, std::size_t(std::llround(double(in.size()) / step)));
+std::vector<std::int16_t> resample(const std::int16_t* in, std::size_t count, double step) {
+    if (count == 0) return {};
+    const std::size_t n = std::max<std::size_t>(1, std::size_t(std::llround(double(count) / step)));
     std::vector<std::int16_t> out(n);
-    const std::size_t last = in.size() - 1;
+    const std::size_t last = count - 1;
     for (std::size_t i = 0; i < n; ++i) {
         const double x = double(i) * step;
         std::size_t a = std::size_t(x);
@@ -99,9 +110,9 @@ std::vector<std::int16_t> resample(const std::vector<std::int16_t>& in, double s
 
 std::unique_ptr<MixerDevice::Pcm> makePcm(std::vector<std::int16_t> data) {
     auto p = std::make_unique<MixerDevice::Pcm>();
-    p->data = std::move(data);
-    if (p->data.empty()) p->data.assign(1, 0);
-    p->chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(p->data.data()), Uint32(p->data.size() * sizeof(std::int16_t)));
+    p->own = std::move(data);
+    if (p->own.empty()) p->own.assign(1, 0);
+    p->playFrom(p->own.data(), p->own.size());
     return p;
 }
 
@@ -146,18 +157,35 @@ MixerDevice::~MixerDevice() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-const MixerDevice::Pcm* MixerDevice::pcmFor(const AudioClip& clip) {
-    auto& entry = pcm_[&clip];
-    if (entry && entry->matches(clip)) return entry.get();
-    if (entry) // a different clip now lives at this address: stop what used the old samples
+bool MixerDevice::sounding(const Pcm& pcm) const {
+    for (std::size_t ch = 0; ch < slots_.size(); ++ch)
+        if (slots_[ch]->voice && Mix_Playing(int(ch)) && Mix_GetChunk(int(ch)) == pcm.chunk) return true;
+    return false;
+}
+
+const MixerDevice::Pcm* MixerDevice::pcmFor(const ClipRef& clip) {
+    if (auto it = pcm_.find(clip.get()); it != pcm_.end() && it->second->matches(*clip)) return it->second.get();
+    // Clips no one else holds any more go once nothing plays them.
+    std::erase_if(pcm_, [&](const auto& e) {
+        return e.first != clip.get() && e.second->clip.use_count() == 1 && !sounding(*e.second);
+    });
+    auto& entry = pcm_[clip.get()];
+    if (entry) // the clip's samples changed: stop what used the old ones
         for (std::size_t ch = 0; ch < slots_.size(); ++ch)
             if (slots_[ch]->voice && Mix_GetChunk(int(ch)) == entry->chunk) stop(slots_[ch]->voice);
-    const int srcRate = clip.sampleRate > 0 ? clip.sampleRate : rate;
-    entry = makePcm(srcRate == rate ? clip.samples : resample(clip.samples, double(srcRate) / rate));
-    entry->source = clip.samples.data();
-    entry->sourceSize = clip.samples.size();
-    entry->sourceRate = clip.sampleRate;
-    entry->sourceSum = Pcm::fingerprint(clip);
+    const AudioClip& c = *clip;
+    const int srcRate = c.sampleRate > 0 ? c.sampleRate : rate;
+    if (srcRate == rate) {
+        entry = std::make_unique<Pcm>();
+        entry->playFrom(c.samples.data(), c.samples.size());
+        entry->clip = clip;
+    } else {
+        entry = makePcm(resample(c.samples.data(), c.samples.size(), double(srcRate) / rate));
+    }
+    entry->source = c.samples.data();
+    entry->sourceSize = c.samples.size();
+    entry->sourceRate = c.sampleRate;
+    entry->sourceSum = Pcm::fingerprint(c);
     return entry.get();
 }
 
@@ -172,8 +200,8 @@ int MixerDevice::freeChannel() {
     return first;
 }
 
-int MixerDevice::play(const AudioClip& clip, float volume, float pitch, bool loop, bool paused) {
-    if (clip.samples.empty()) return -1;
+int MixerDevice::play(const ClipRef& clip, float volume, float pitch, bool loop, bool paused) {
+    if (!clip || clip->samples.empty()) return -1;
     const Pcm* pcm = pcmFor(clip);
     const int ch = freeChannel();
     if (ch < 0 || !pcm->chunk) return -1;
@@ -186,14 +214,14 @@ int MixerDevice::play(const AudioClip& clip, float volume, float pitch, bool loo
     pitch = std::clamp(pitch, minPitch, maxPitch);
     Mix_Chunk* chunk = pcm->chunk;
     if (loop) {
-        s.pitch.pcm = pcm->data.data();
-        s.pitch.frames = pcm->data.size();
+        s.pitch.pcm = pcm->samples;
+        s.pitch.frames = pcm->frames;
         s.pitch.pos = 0;
         s.pitch.current = pitch;
         s.pitch.target.store(pitch);
         Mix_RegisterEffect(ch, pitchEffect, nullptr, &s.pitch);
     } else if (std::fabs(pitch - 1.0f) > 1e-3f) {
-        s.ownPcm = makePcm(resample(pcm->data, double(pitch)));
+        s.ownPcm = makePcm(resample(pcm->samples, pcm->frames, double(pitch)));
         chunk = s.ownPcm->chunk;
     }
     Mix_Volume(ch, mixVolume(volume));

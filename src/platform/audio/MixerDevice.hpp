@@ -1,6 +1,7 @@
 #pragma once
 // The sound card behind Audio, on SDL_mixer: one mixer channel per voice, channels added as
-// more voices play at once. The mixer runs at 44.1 kHz mono; clips at other rates are
+// more voices play at once. The mixer runs at 44.1 kHz mono; a clip at that rate is played
+// from its own samples (it is kept while the mixer may play it), clips at other rates are
 // resampled once, when first played.
 //
 // Pitch: the mixer has none of its own. A looping voice is pitched live by a per-channel
@@ -31,7 +32,7 @@ public:
     MixerDevice& operator=(const MixerDevice&) = delete;
 
     bool real() const override { return true; }
-    int play(const AudioClip& clip, float volume, float pitch, bool loop, bool paused) override;
+    int play(const ClipRef& clip, float volume, float pitch, bool loop, bool paused) override;
     void stop(int voice) override;
     void setVolume(int voice, float volume) override;
     void setPitch(int voice, float pitch) override;
@@ -48,7 +49,8 @@ public:
 
 private:
     MixerDevice();
-    const Pcm* pcmFor(const AudioClip& clip);
+    const Pcm* pcmFor(const ClipRef& clip);
+    bool sounding(const Pcm& pcm) const;
     int freeChannel();
     Slot* live(int voice) const;
 

@@ -166,6 +166,28 @@ TEST_F(MixerAudio, OneShotEndsAndFreesItsChannel) {
     EXPECT_EQ(state(v), State::Gone);
 }
 
+// The mixer plays a clip at its own rate from the clip's samples: a clip its owners drop
+// while it plays stays whole until it stops, and is let go once nothing plays it. A clip at
+// another rate is resampled and sounds just as long.
+TEST_F(MixerAudio, ClipsDroppedWhilePlayingLastUntilTheyStop) {
+    for (const int clipRate : {MixerDevice::rate, MixerDevice::rate / 2}) {
+        auto tone = std::make_shared<AudioClip>();
+        tone->sampleRate = clipRate;
+        for (int i = 0; i < clipRate / 5; ++i)
+            tone->samples.push_back(std::int16_t(8000 * std::sin(2 * M_PI * 441.0 * i / clipRate)));
+        std::weak_ptr<const AudioClip> watch = tone;
+        const int v = mixer->play(std::move(tone), 1.0f, 1.0f, true, false);
+        ASSERT_GE(v, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        EXPECT_EQ(state(v), State::Sounding) << clipRate;
+        EXPECT_EQ(!watch.expired(), clipRate == MixerDevice::rate) << "only a clip played from its own samples is kept";
+        mixer->stop(v);
+        const int other = mixer->play(Audio::clip("click"), 1.0f, 1.0f, false, false);
+        EXPECT_TRUE(watch.expired()) << clipRate;
+        mixer->stop(other);
+    }
+}
+
 TEST_F(MixerAudio, ManyVoicesAtOnceGetTheirOwnChannels) {
     auto* s = source("Horn", "horn", false);
     const int n = MixerDevice::initialChannels * 3;

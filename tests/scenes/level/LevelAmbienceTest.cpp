@@ -33,8 +33,8 @@ public:
     std::map<int, Voice> voices;
 
     bool real() const override { return false; }
-    int play(const AudioClip& clip, float volume, float, bool loop, bool paused) override {
-        voices[next_] = {&clip, volume, loop, paused};
+    int play(const ClipRef& clip, float volume, float, bool loop, bool paused) override {
+        voices[next_] = {clip.get(), volume, loop, paused};
         return next_++;
     }
     void stop(int v) override { voices.erase(v); }
