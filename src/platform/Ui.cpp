@@ -8,6 +8,32 @@
 
 namespace platform {
 
+namespace {
+
+// Every Canvas alive, in address order: the UI finds its canvases among thousands of scene
+// objects each frame by comparing component addresses, not by casting every component.
+std::vector<const Component*>& liveCanvases() {
+    static std::vector<const Component*> all;
+    return all;
+}
+
+bool isCanvas(const Component* c) {
+    const auto& all = liveCanvases();
+    return std::binary_search(all.begin(), all.end(), c);
+}
+
+} // namespace
+
+Canvas::Canvas() {
+    auto& all = liveCanvases();
+    all.insert(std::lower_bound(all.begin(), all.end(), this), this);
+}
+
+Canvas::~Canvas() {
+    auto& all = liveCanvases();
+    all.erase(std::lower_bound(all.begin(), all.end(), this));
+}
+
 float Canvas::scale() const {
     const float w = float(Screen::width()) / referenceResolution.x;
     const float h = float(Screen::height()) / referenceResolution.y;
@@ -155,8 +181,11 @@ void UiSystem::collect(std::vector<std::pair<int, GameObject*>>& roots) const {
             if (up->getComponent<Canvas>()) return true;
         return false;
     };
+    auto hasCanvas = [](const GameObject& o) {
+        return std::any_of(o.components().begin(), o.components().end(), [](auto& c) { return isCanvas(c.get()); });
+    };
     for (auto& o : Engine::current().objects())
-        if (o->activeInHierarchy() && !o->destroyMarked())
+        if (o->activeInHierarchy() && !o->destroyMarked() && hasCanvas(*o))
             if (auto* c = o->getComponent<Canvas>(); c && c->isActiveAndEnabled() && !nested(*o))
                 roots.emplace_back(c->sortOrder, o.get());
     std::stable_sort(roots.begin(), roots.end(), [](auto& a, auto& b) { return a.first < b.first; });

@@ -16,6 +16,8 @@ namespace platform {
 
 class Canvas : public Component {
 public:
+    Canvas();
+    ~Canvas() override;
     glm::vec2 referenceResolution{1280.0f, 720.0f};
     float matchWidthOrHeight = 0.5f; // 0 = follow width, 1 = follow height
     int sortOrder = 0;               // higher draws on top and is hit first
