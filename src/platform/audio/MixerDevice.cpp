@@ -12,16 +12,19 @@
 
 namespace platform {
 
-// A clip in the mixer's format (44.1 kHz mono 16-bit) and the chunk that plays it: the
-// clip's own samples when it is at the mixer's rate, else a resampled copy.
+// A clip the mixer plays (mono 16-bit) and a chunk over its samples, where they are. At the
+// mixer's rate the chunk plays as it is; a looping voice reads the samples at its own pace
+// (any rate, any pitch) and the chunk only carries it. A one-shot at another rate or pitch
+// plays a resampled copy of its own.
 struct MixerDevice::Pcm {
-    ClipRef clip; // when its own samples play: kept while they may
-    const void* source = nullptr; // the clip's sample buffer when converted
+    ClipRef clip; // kept while its samples may play
+    const void* source = nullptr; // the clip's sample buffer when taken
     std::size_t sourceSize = 0;
     int sourceRate = 0;
-    std::vector<std::int16_t> own; // resampled samples; empty when the clip's own play
+    std::vector<std::int16_t> own; // a resampled copy's samples (empty for a clip's own)
     const std::int16_t* samples = nullptr;
     std::size_t frames = 0;
+    double step = 1; // clip frames per mixer frame
     Mix_Chunk* chunk = nullptr;
 
     ~Pcm() {
@@ -54,6 +57,7 @@ struct MixerDevice::Pcm {
 struct PitchState {
     const std::int16_t* pcm = nullptr;
     std::size_t frames = 0;
+    double step = 1; // the clip's rate over the mixer's
     double pos = 0;
     float current = 1;
     std::atomic<float> target{1};
@@ -84,14 +88,13 @@ void SDLCALL pitchEffect(int, void* stream, int len, void* udata) {
         const float f = float(p.pos - double(a));
         out[i] = std::int16_t(std::lrint(float(p.pcm[a]) + (float(p.pcm[b]) - float(p.pcm[a])) * f));
         p.current += (target - p.current) * pitchGlide;
-        p.pos += p.current;
+        p.pos += double(p.current) * p.step;
         while (p.pos >= frames) p.pos -= frames;
     }
 }
 
 // Linear resampling of a mono clip by a rate ratio (wrapping at the end, which suits loops
-// and is silent for one-shots that end in silence). Music at half the mixer's rate takes a
-// few ms when first played.
+// and is silent for one-shots that end in silence).
 std::vector<std::int16_t> resample(const std::int16_t* in, std::size_t count, double step) {
     if (count == 0) return {};
     const std::size_t n = std::max<std::size_t>(1, std::size_t(std::llround(double(count) / step)));
@@ -164,24 +167,20 @@ bool MixerDevice::sounding(const Pcm& pcm) const {
 }
 
 const MixerDevice::Pcm* MixerDevice::pcmFor(const ClipRef& clip) {
-    if (auto it = pcm_.find(clip.get()); it != pcm_.end() && it->second->matches(*clip)) return it->second.get();
     // Clips no one else holds any more go once nothing plays them.
     std::erase_if(pcm_, [&](const auto& e) {
         return e.first != clip.get() && e.second->clip.use_count() == 1 && !sounding(*e.second);
     });
+    if (auto it = pcm_.find(clip.get()); it != pcm_.end() && it->second->matches(*clip)) return it->second.get();
     auto& entry = pcm_[clip.get()];
     if (entry) // the clip's samples changed: stop what used the old ones
         for (std::size_t ch = 0; ch < slots_.size(); ++ch)
             if (slots_[ch]->voice && Mix_GetChunk(int(ch)) == entry->chunk) stop(slots_[ch]->voice);
     const AudioClip& c = *clip;
-    const int srcRate = c.sampleRate > 0 ? c.sampleRate : rate;
-    if (srcRate == rate) {
-        entry = std::make_unique<Pcm>();
-        entry->playFrom(c.samples.data(), c.samples.size());
-        entry->clip = clip;
-    } else {
-        entry = makePcm(resample(c.samples.data(), c.samples.size(), double(srcRate) / rate));
-    }
+    entry = std::make_unique<Pcm>();
+    entry->playFrom(c.samples.data(), c.samples.size());
+    entry->clip = clip;
+    entry->step = double(c.sampleRate > 0 ? c.sampleRate : rate) / rate;
     entry->source = c.samples.data();
     entry->sourceSize = c.samples.size();
     entry->sourceRate = c.sampleRate;
@@ -216,12 +215,13 @@ int MixerDevice::play(const ClipRef& clip, float volume, float pitch, bool loop,
     if (loop) {
         s.pitch.pcm = pcm->samples;
         s.pitch.frames = pcm->frames;
+        s.pitch.step = pcm->step;
         s.pitch.pos = 0;
         s.pitch.current = pitch;
         s.pitch.target.store(pitch);
         Mix_RegisterEffect(ch, pitchEffect, nullptr, &s.pitch);
-    } else if (std::fabs(pitch - 1.0f) > 1e-3f) {
-        s.ownPcm = makePcm(resample(pcm->samples, pcm->frames, double(pitch)));
+    } else if (std::fabs(pitch * pcm->step - 1.0) > 1e-3) {
+        s.ownPcm = makePcm(resample(pcm->samples, pcm->frames, double(pitch) * pcm->step));
         chunk = s.ownPcm->chunk;
     }
     Mix_Volume(ch, mixVolume(volume));

@@ -1,8 +1,8 @@
 #pragma once
 // The sound card behind Audio, on SDL_mixer: one mixer channel per voice, channels added as
-// more voices play at once. The mixer runs at 44.1 kHz mono; a clip at that rate is played
-// from its own samples (it is kept while the mixer may play it), clips at other rates are
-// resampled once, when first played.
+// more voices play at once. The mixer runs at 44.1 kHz mono and plays clips from their own
+// samples (a clip is kept while the mixer may play it): a looping voice reads its clip at
+// the clip's rate times its pitch, a one-shot at another rate is resampled when it starts.
 //
 // Pitch: the mixer has none of its own. A looping voice is pitched live by a per-channel
 // effect that reads the clip at the pitch rate (linear interpolation), gliding to a new

@@ -166,9 +166,8 @@ TEST_F(MixerAudio, OneShotEndsAndFreesItsChannel) {
     EXPECT_EQ(state(v), State::Gone);
 }
 
-// The mixer plays a clip at its own rate from the clip's samples: a clip its owners drop
-// while it plays stays whole until it stops, and is let go once nothing plays it. A clip at
-// another rate is resampled and sounds just as long.
+// The mixer plays clips from their own samples: a clip its owners drop while it plays stays
+// whole until it stops, and is let go once nothing plays it.
 TEST_F(MixerAudio, ClipsDroppedWhilePlayingLastUntilTheyStop) {
     for (const int clipRate : {MixerDevice::rate, MixerDevice::rate / 2}) {
         auto tone = std::make_shared<AudioClip>();
@@ -180,7 +179,7 @@ TEST_F(MixerAudio, ClipsDroppedWhilePlayingLastUntilTheyStop) {
         ASSERT_GE(v, 0);
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
         EXPECT_EQ(state(v), State::Sounding) << clipRate;
-        EXPECT_EQ(!watch.expired(), clipRate == MixerDevice::rate) << "only a clip played from its own samples is kept";
+        EXPECT_FALSE(watch.expired()) << clipRate;
         mixer->stop(v);
         const int other = mixer->play(Audio::clip("click"), 1.0f, 1.0f, false, false);
         EXPECT_TRUE(watch.expired()) << clipRate;
@@ -256,33 +255,37 @@ void SDLCALL countCrossings(int, void* stream, int len, void*) {
 }
 
 TEST_F(MixerAudio, PitchOfALoopChangesItsFrequencyWhilePlaying) {
-    // A pure 441 Hz loop, so the pitch shows directly as zero crossings per second.
-    auto tone = std::make_shared<AudioClip>();
-    tone->name = "tone";
-    tone->sampleRate = MixerDevice::rate;
-    for (int i = 0; i < MixerDevice::rate / 10; ++i)
-        tone->samples.push_back(std::int16_t(8000 * std::sin(2 * M_PI * 441.0 * i / MixerDevice::rate)));
-    auto* engineSound = source("Engine", "engine", true);
-    engineSound->clip = tone;
-    engineSound->play();
-    Mix_RegisterEffect(MIX_CHANNEL_POST, countCrossings, nullptr, nullptr);
-    const auto measure = [&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(150)); // let the glide settle
-        crossings = 0;
-        frames = 0;
-        while (frames < MixerDevice::rate / 3) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        return double(crossings) * MixerDevice::rate / double(frames);
-    };
-    const double base = measure();
-    engineSound->setPitch(1.5f);
-    const double raised = measure();
-    engineSound->pitch = 0.6f; // as a field, the way a vehicle writes it each frame
-    world.frame();
-    const double lowered = measure();
-    Mix_UnregisterAllEffects(MIX_CHANNEL_POST);
-    EXPECT_NEAR(base, 441.0, 20.0);
-    EXPECT_NEAR(raised / base, 1.5, 0.08);
-    EXPECT_NEAR(lowered / base, 0.6, 0.05);
+    // A pure 441 Hz loop, so the pitch shows directly as zero crossings per second; at the
+    // mixer's rate and at half of it (as the music is made).
+    for (const int clipRate : {MixerDevice::rate, MixerDevice::rate / 2}) {
+        auto tone = std::make_shared<AudioClip>();
+        tone->name = "tone";
+        tone->sampleRate = clipRate;
+        for (int i = 0; i < clipRate / 10; ++i)
+            tone->samples.push_back(std::int16_t(8000 * std::sin(2 * M_PI * 441.0 * i / clipRate)));
+        auto* engineSound = source("Engine", "engine", true);
+        engineSound->clip = tone;
+        engineSound->play();
+        Mix_RegisterEffect(MIX_CHANNEL_POST, countCrossings, nullptr, nullptr);
+        const auto measure = [&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(150)); // let the glide settle
+            crossings = 0;
+            frames = 0;
+            while (frames < MixerDevice::rate / 3) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            return double(crossings) * MixerDevice::rate / double(frames);
+        };
+        const double base = measure();
+        engineSound->setPitch(1.5f);
+        const double raised = measure();
+        engineSound->pitch = 0.6f; // as a field, the way a vehicle writes it each frame
+        world.frame();
+        const double lowered = measure();
+        Mix_UnregisterAllEffects(MIX_CHANNEL_POST);
+        engineSound->stop();
+        EXPECT_NEAR(base, 441.0, 20.0) << clipRate;
+        EXPECT_NEAR(raised / base, 1.5, 0.08) << clipRate;
+        EXPECT_NEAR(lowered / base, 0.6, 0.05) << clipRate;
+    }
 }
 
 TEST(AudioWithoutDevice, RunsSilentlyAndSaysSoOnce) {
