@@ -1,5 +1,5 @@
 // Frame cost of a level-sized scene rendered offscreen at 1280x720, beside a frame that only
-// clears and swaps, measured in the same run on the same GL context.
+// clears and swaps and one of the sky alone, measured in the same run on the same GL context.
 //
 //   build/RenderBench                    (600 frames each; --benchmark_* flags as usual)
 //   LP_NUM_THREADS=2 build/RenderBench   (llvmpipe with two rasteriser threads, as on 2 cores)
@@ -194,6 +194,17 @@ void report(benchmark::State& state, const std::vector<double>& ms) {
     state.counters["mean_ms"] = ms.empty() ? 0 : mean / double(ms.size());
 }
 
+// Times one frame of `work`, up to the rasteriser's last pixel, as the benchmark's iteration.
+template <class Work>
+void timeFrame(benchmark::State& state, std::vector<double>& ms, Work&& work) {
+    const auto t0 = Clock::now();
+    work();
+    glFinish();
+    const double d = std::chrono::duration<double>(Clock::now() - t0).count();
+    state.SetIterationTime(d);
+    ms.push_back(d * 1000.0);
+}
+
 void EmptyFrame(benchmark::State& state) {
     Bench& b = bench();
     if (!b.display) {
@@ -204,16 +215,39 @@ void EmptyFrame(benchmark::State& state) {
     std::vector<double> ms;
     ms.reserve(frames);
     for (auto _ : state) {
-        const auto t0 = Clock::now();
-        glClearColor(0.5f, 0.6f, 0.7f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        SDL_GL_SwapWindow(window);
-        glFinish();
-        const double d = std::chrono::duration<double>(Clock::now() - t0).count();
-        state.SetIterationTime(d);
-        ms.push_back(d * 1000.0);
+        timeFrame(state, ms, [&] {
+            glClearColor(0.5f, 0.6f, 0.7f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            SDL_GL_SwapWindow(window);
+        });
     }
     report(state, ms);
+}
+
+// The sky alone over the whole picture (no camera: it is seen looking level), with clouds, far
+// ridges and a forest band: what the sky costs where nothing in front of it hides any of it.
+void SkyFrame(benchmark::State& state) {
+    Bench& b = bench();
+    if (!b.display) {
+        state.SkipWithError(("no offscreen GL ES 3 context: " + b.error).c_str());
+        return;
+    }
+    if (b.built) {
+        state.SkipWithError("runs before the level is built");
+        return;
+    }
+    RenderSettings& rs = RenderSettings::current();
+    const RenderSettings kept = rs;
+    rs.cloudCover = 0.45f;
+    rs.ridgeHeight = 0.08f;
+    rs.forestHeight = 0.025f;
+    for (int i = 0; i < 3; ++i) b.engine.frame(1.0 / 60.0); // the sky is worked out here
+    glFinish();
+    std::vector<double> ms;
+    ms.reserve(frames);
+    for (auto _ : state) timeFrame(state, ms, [&] { b.engine.frame(1.0 / 60.0); });
+    report(state, ms);
+    rs = kept;
 }
 
 void LevelFrame(benchmark::State& state) {
@@ -231,12 +265,7 @@ void LevelFrame(benchmark::State& state) {
     int frame = 0;
     for (auto _ : state) {
         moveCamera(b, frame++);
-        const auto t0 = Clock::now();
-        b.engine.frame(1.0 / 60.0);
-        glFinish();
-        const double d = std::chrono::duration<double>(Clock::now() - t0).count();
-        state.SetIterationTime(d);
-        ms.push_back(d * 1000.0);
+        timeFrame(state, ms, [&] { b.engine.frame(1.0 / 60.0); });
         calls += b.display->counters()->drawCalls;
         tris += double(b.display->counters()->triangles);
         renderMs += b.engine.lastTimings.renderMs;
@@ -257,6 +286,7 @@ void LevelFrame(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(EmptyFrame)->Iterations(frames)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(SkyFrame)->Iterations(frames)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(LevelFrame)->Iterations(frames)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
