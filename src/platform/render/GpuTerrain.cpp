@@ -54,8 +54,16 @@ int GpuTerrain::levelAt(int sx, int sz) const {
 }
 
 void GpuTerrain::chooseDetail(const TerrainRenderer& r, const glm::mat4& world, glm::vec3 eye) {
+    if (world != world_) { // the squares are uploaded in world space: moved, they are made again
+        world_ = world;
+        for (Square& s : squares_) s.uploaded = {};
+    }
     const glm::vec3 local(glm::inverse(world) * glm::vec4(eye, 1.0f));
-    auto level = [&](float d, float shift) { return d < r.coarseDistance + shift ? 0 : d < r.coarserDistance + shift ? 1 : 2; };
+    auto level = [&](float d, float shift) {
+        int l = 0;
+        while (l < levels - 1 && d >= r.detailDistances[std::size_t(l)] + shift) ++l;
+        return l;
+    };
     for (Square& s : squares_) {
         const float d = distanceToBox(local, s.lo, s.hi);
         s.level = s.level < 0 ? level(d, 0) : std::clamp(s.level, level(d, hysteresis), level(d, -hysteresis));
@@ -81,8 +89,16 @@ void GpuTerrain::prepare(Square& s, int level) {
     if (l.vao) return;
     const auto field = source_.lock();
     if (!field) return;
-    const std::vector<GpuVertex> verts =
+    std::vector<GpuVertex> verts =
         terrainPatchVertices(*field, coloring_, s.col0, s.row0, {s.shape.cellsX, s.shape.cellsZ, 1 << level});
+    if (world_ != glm::mat4(1.0f)) {
+        const glm::mat3 m3(world_);
+        const glm::mat3 cofactor(glm::cross(m3[1], m3[2]), glm::cross(m3[2], m3[0]), glm::cross(m3[0], m3[1]));
+        for (GpuVertex& v : verts) {
+            v.position = glm::vec3(world_ * glm::vec4(v.position, 1.0f));
+            v.normal = packNormal(glm::normalize(cofactor * unpackNormal(v.normal)));
+        }
+    }
     l.vao = gl::makeVertexArray();
     l.vertices = gl::makeBuffer();
     glBindVertexArray(l.vao.get());

@@ -1,6 +1,7 @@
 #pragma once
-// The GPU side of a TerrainRenderer: its squares, each uploaded at a level of detail the
-// first time the camera needs it there, and index lists shared by squares of one shape.
+// The GPU side of a TerrainRenderer: its squares, each uploaded in world space at a level of
+// detail the first time the camera needs it there, and index lists shared by squares of one
+// shape.
 #include "platform/TerrainRenderer.hpp"
 #include "platform/render/Gl.hpp"
 #include "platform/render/TerrainPatch.hpp"
@@ -27,7 +28,7 @@ struct DrawRange {
 
 class GpuTerrain {
 public:
-    static constexpr int levels = 3; // cells 1, 2 and 4 grid cells wide
+    static constexpr int levels = 4; // cells 1, 2, 4 and 8 grid cells wide
 
     GpuTerrain(const TerrainRenderer& renderer);
     bool expired() const { return source_.expired(); }
@@ -62,6 +63,7 @@ private:
     int levelAt(int sx, int sz) const;
 
     std::weak_ptr<const meshes::Heightfield> source_;
+    glm::mat4 world_{1.0f}; // the renderer's, as the squares were uploaded
     meshes::TerrainColoring coloring_;
     int chunkCells_ = 24, squaresX_ = 0, squaresZ_ = 0;
     std::vector<Square> squares_;

@@ -16,9 +16,10 @@ namespace {
 
 // Light is worked out per vertex and taken flat from each face's last vertex: the meshes
 // are flat-shaded, so a face's light is the same all over it, and faces can share their other
-// corners. Fog follows the distance smoothly. The fragment stage is one shadow lookup
-// (cheap on software rasterisers), four where the light is diffuse, and on the ground near
-// the camera one lookup of its detail texture.
+// corners. Fog follows the distance smoothly. The ground (GROUND) is uploaded in world space
+// and matte: no instance matrix, no normal fix-up, no highlight. The fragment stage is one
+// shadow lookup (cheap on software rasterisers), four where the light is diffuse, and on the
+// ground near the camera one lookup of its detail texture.
 const char* litVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -57,20 +58,27 @@ out vec3 vGround;     // world x and z; how much the detail shows (1 near, 0 pas
 flat out vec4 vKind;  // what each of the detail texture's channels adds, by the vertex alpha
 #endif
 void main() {
+#ifdef GROUND
+    vec4 world = vec4(aPos, 1.0);
+    vec3 n = aNormal;
+#else
     mat4 m = mat4(aM0, aM1, aM2, aM3);
     vec4 world = m * vec4(aPos, 1.0);
     mat3 m3 = mat3(m);
     mat3 cofactor = mat3(cross(m3[1], m3[2]), cross(m3[2], m3[0]), cross(m3[0], m3[1]));
     vec3 n = normalize(cofactor * aNormal);
+#endif
     vec4 albedo = aColor * uColor;
     float ndl = max(dot(n, uSunDir), 0.0);
     vec3 toEye = uCameraPos - world.xyz;
     float dist = length(toEye);
     float specular = 0.0;
+#ifndef GROUND
     if (uShininess > 0.0 && ndl > 0.0) {
         vec3 h = normalize(uSunDir + toEye / max(dist, 1e-4));
         specular = pow(max(dot(n, h), 0.0), uShininess) * 0.35;
     }
+#endif
     vBase = vec4(albedo.rgb * mix(uAmbient, vec3(1.0), uUnlit), mix(albedo.a, uColor.a, uKindAlpha));
     vSun = (albedo.rgb * ndl + vec3(specular)) * uSunColor * (1.0 - uUnlit);
     vFog = clamp((dist - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
@@ -206,11 +214,12 @@ void setVec3(GLint loc, glm::vec3 v) { glUniform3f(loc, v.x, v.y, v.z); }
 
 } // namespace
 
-bool SceneRenderer::initLit(LitProgram& p, int surface, int shadow, std::string& error) {
+bool SceneRenderer::initLit(LitProgram& p, int surface, int shadow, bool ground, std::string& error) {
     const char* surfaces[] = {"", "#define TEXTURED 1\n", "#define DETAIL 1\n"};
     const char* shadows[] = {"", "#define SHADOWED 1\n", "#define SHADOWED 1\n#define SOFT 1\n"};
     p.tried = true;
-    p.program = gl::buildProgram(std::string(surfaces[surface]) + shadows[shadow], litVertex, litFragment, error);
+    const std::string defines = std::string(surfaces[surface]) + shadows[shadow] + (ground ? "#define GROUND 1\n" : "");
+    p.program = gl::buildProgram(defines, litVertex, litFragment, error);
     if (!p.program) return false;
     const GLuint id = p.program.get();
     auto u = [&](const char* name) { return glGetUniformLocation(id, name); };
@@ -242,7 +251,7 @@ bool SceneRenderer::initLit(LitProgram& p, int surface, int shadow, std::string&
 bool SceneRenderer::init(std::string& error) {
     for (int surface = 0; surface < 2; ++surface)
         for (int shadow = 0; shadow < 2; ++shadow)
-            if (!initLit(lit_[surface][shadow], surface, shadow, error)) return false;
+            if (!initLit(lit_[0][surface][shadow], surface, shadow, false, error)) return false;
     shadowProgram_ = gl::buildProgram("", shadowVertex, shadowFragment, error);
     if (!shadowProgram_ || !sky_.init(error) || !water_.init(error)) return false;
     shadowViewProj_ = glGetUniformLocation(shadowProgram_.get(), "uLightViewProj");
@@ -364,6 +373,7 @@ bool SceneRenderer::addTerrain(const TerrainRenderer& r, const glm::mat4& world,
                   item.draw = &d;
                   item.receiveShadows = base.receiveShadows && inSun;
                   item.detail = near;
+                  item.ground = true;
                   viewItems_.push_back(item);
                   any = true;
               });
@@ -413,7 +423,8 @@ void SceneRenderer::collect(const Planes& view, const Planes& light, bool shadow
         const Item base{nullptr, mat, std::uint32_t(matrices_.size()), r->castShadows, r->receiveShadows};
         if (const TerrainRenderer* t = r->terrain()) {
             const glm::mat4 world = r->transform().worldMatrix();
-            if (addTerrain(*t, world, view, light, shadows, eye, fogEnd, base)) matrices_.push_back(world);
+            // The ground's squares are uploaded in world space.
+            if (addTerrain(*t, world, view, light, shadows, eye, fogEnd, base)) matrices_.push_back(glm::mat4(1.0f));
             continue;
         }
         if (!r->mesh) continue;
@@ -474,11 +485,11 @@ void SceneRenderer::buildGroups(std::vector<Item>& items, std::vector<Group>& ou
     auto key = [forShadow](const Item& i) {
         const Material& m = *i.material;
         if (forShadow)
-            return std::make_tuple(0, TextureId(0), false, false, i.draw->radius, i.draw, 0.f, 0.f, 0.f, 0.f, false, 0.f,
-                                   TextureId(0));
-        return std::make_tuple(m.water ? 1 : m.color.a < 0.999f ? 2 : 0, m.texture, i.detail, i.receiveShadows,
-                               i.draw->radius, i.draw, m.color.r, m.color.g, m.color.b, m.color.a, m.unlit, m.shininess,
-                               m.detail);
+            return std::make_tuple(0, TextureId(0), false, false, false, i.draw->radius, i.draw, 0.f, 0.f, 0.f, 0.f,
+                                   false, 0.f, TextureId(0));
+        return std::make_tuple(m.water ? 1 : m.color.a < 0.999f ? 2 : 0, m.texture, i.ground, i.detail,
+                               i.receiveShadows, i.draw->radius, i.draw, m.color.r, m.color.g, m.color.b, m.color.a,
+                               m.unlit, m.shininess, m.detail);
     };
     std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) { return key(a) < key(b); });
     out.clear();
@@ -486,7 +497,7 @@ void SceneRenderer::buildGroups(std::vector<Item>& items, std::vector<Group>& ou
         std::size_t j = i + 1;
         while (j < items.size() && key(items[j]) == key(items[i])) ++j;
         Group g{items[i].draw, items[i].material, std::uint32_t(instances_.size()), std::uint32_t(j - i),
-                items[i].receiveShadows, items[i].detail};
+                items[i].receiveShadows, items[i].detail, items[i].ground};
         for (std::size_t k = i; k < j; ++k) instances_.push_back(matrices_[items[k].matrix]);
         out.push_back(g);
         i = j;
@@ -536,14 +547,16 @@ void SceneRenderer::shadowPass(const glm::mat4& lightViewProj, RenderCounters& c
     glDisable(GL_SCISSOR_TEST);
 }
 
-const SceneRenderer::LitProgram* SceneRenderer::lit(int surface, int shadow) {
-    LitProgram& p = lit_[surface][shadow];
+const SceneRenderer::LitProgram* SceneRenderer::lit(int surface, int shadow, bool ground) {
+    LitProgram& p = lit_[ground][surface][shadow];
     if (!p.tried) {
         std::string error;
-        if (initLit(p, surface, shadow, error)) setFrameUniforms(p);
+        if (initLit(p, surface, shadow, ground, error)) setFrameUniforms(p);
         else Debug::logError("Renderer: " + error);
     }
-    return p.program ? &p : &lit_[surface == 2 ? 0 : surface][std::min(shadow, 1)];
+    if (p.program) return &p;
+    // The ground's instance matrix is the identity, so the meshes' programs draw it too.
+    return ground ? lit(surface, shadow, false) : &lit_[0][surface == 2 ? 0 : surface][std::min(shadow, 1)];
 }
 
 void SceneRenderer::setFrameUniforms(const LitProgram& p) {
@@ -570,9 +583,10 @@ void SceneRenderer::mainPass(const glm::mat4& viewProj, const glm::mat4& shadowM
                              TextureCache& textures, RenderCounters& counters) {
     const RenderSettings& rs = RenderSettings::current();
     frame_ = {viewProj, shadowMatrix, cameraPos};
-    for (auto& programs : lit_)
-        for (const LitProgram& p : programs)
-            if (p.program) setFrameUniforms(p);
+    for (auto& kind : lit_)
+        for (auto& programs : kind)
+            for (const LitProgram& p : programs)
+                if (p.program) setFrameUniforms(p);
     const bool soft = rs.shadowSoftness > 0;
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowMap_.get());
@@ -599,7 +613,7 @@ void SceneRenderer::mainPass(const glm::mat4& viewProj, const glm::mat4& shadowM
         }
         const GLuint tex = mat.texture ? textures.get(mat.texture) : 0;
         const GLuint detail = g.detail && mat.detail ? textures.get(mat.detail, true) : 0;
-        const LitProgram* want = lit(detail ? 2 : tex ? 1 : 0, g.receiveShadows ? soft ? 2 : 1 : 0);
+        const LitProgram* want = lit(detail ? 2 : tex ? 1 : 0, g.receiveShadows ? soft ? 2 : 1 : 0, g.ground);
         if (want != current) {
             glUseProgram(want->program.get());
             current = want;

@@ -55,12 +55,13 @@ private:
         std::uint32_t matrix;       // index into matrices_
         bool castShadows, receiveShadows;
         bool detail = false;        // near enough for the material's ground detail
+        bool ground = false;        // a terrain square, in world space
     };
     struct Group {
         const DrawRange* draw;
         const Material* material;
         std::uint32_t first, count; // instances in the instance buffer
-        bool receiveShadows, detail;
+        bool receiveShadows, detail, ground;
     };
     struct LitProgram {
         gl::Program program;
@@ -93,19 +94,20 @@ private:
     void drawSky(const glm::mat4& view, const glm::mat4& proj, RenderCounters& counters);
     void drawGroup(const Group& g, RenderCounters& counters);
     void drawWater(const Group& g, const glm::mat4& viewProj, glm::vec3 cameraPos, RenderCounters& counters);
-    bool initLit(LitProgram& p, int surface, int shadow, std::string& error);
+    bool initLit(LitProgram& p, int surface, int shadow, bool ground, std::string& error);
     // The lit program for a surface and shadow kind. The ground-detail and soft-shadow ones
     // are compiled when first wanted: most scenes draw neither, and each would cost a few
-    // milliseconds before the first frame. One that fails is logged, and a plainer one
-    // stands in for it.
-    const LitProgram* lit(int surface, int shadow);
+    // milliseconds before the first frame; so are the ground's. One that fails is logged, and
+    // a plainer one stands in for it.
+    const LitProgram* lit(int surface, int shadow, bool ground);
     void setFrameUniforms(const LitProgram& p);
     bool initShadowMap();
 
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
     std::unordered_map<const Mesh*, MeshUpload> prepared_; // upload forms made ahead, this frame
     std::unordered_map<const meshes::Heightfield*, GpuTerrain> terrains_;
-    LitProgram lit_[3][3]; // [plain, textured, ground detail][unshadowed, shadowed, soft shadows]
+    // [meshes, ground][plain, textured, ground detail][unshadowed, shadowed, soft shadows]
+    LitProgram lit_[2][3][3];
     FrameUniforms frame_;  // this frame's, for programs compiled during it
     gl::Program shadowProgram_;
     GLint shadowViewProj_ = -1;

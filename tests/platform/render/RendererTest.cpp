@@ -666,6 +666,46 @@ TEST_F(RendererTest, TerrainByDistanceLooksLikeTheFullMeshWithAFractionOfItsTria
     EXPECT_LT(far, width * height / 500) << "no sky through a seam";
 }
 
+// The ground's squares are uploaded in world space with their own program: under a moved,
+// turned and raised object they still look like the same field's mesh under that object, lit
+// alike, and again once the object moves on.
+TEST_F(RendererTest, TerrainUnderAMovedObjectLooksLikeItsMeshThere) {
+    auto field = std::make_shared<m::Heightfield>(41, 41, 5.0f); // 200 m square
+    field->addHills(12, 60, 3);
+    camera({0, 60, -160}, {0, 0, 0});
+    MeshRenderer* whole = object("Mesh", m::share(m::terrain(*field)), {0, 0, 0});
+    whole->castShadows = false;
+    GameObject* o = world.make("Terrain");
+    auto* t = o->addComponent<TerrainRenderer>();
+    t->field = field;
+    t->castShadows = false;
+    t->detailDistances = {1e4f, 1e4f, 1e4f}; // full detail throughout, as the mesh
+    struct Place {
+        glm::vec3 at;
+        float yawDegrees;
+    };
+    for (const Place& p : {Place{{10, -5, 20}, 35}, Place{{-30, 8, -10}, -70}}) {
+        for (Transform* tr : {&whole->transform(), &o->transform()}) {
+            tr->localPosition = p.at;
+            tr->localRotation = glm::angleAxis(glm::radians(p.yawDegrees), glm::vec3(0, 1, 0));
+        }
+        whole->gameObject().setActive(true);
+        o->setActive(false);
+        const Picture mesh = shoot();
+        whole->gameObject().setActive(false);
+        o->setActive(true);
+        const Picture ground = shoot();
+        int differ = 0, lit = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                differ += glm::length(mesh.at(x, y) - ground.at(x, y)) > 0.05f;
+                lit += ground.at(x, y).g > ground.at(x, y).b;
+            }
+        EXPECT_LT(differ, width * height / 200) << "yaw " << p.yawDegrees;
+        EXPECT_GT(lit, width * height / 4) << "the ground is in view";
+    }
+}
+
 TEST_F(RendererTest, TexturesFollowTheirPixelsInTheUiAndOnMaterials) {
     RenderSettings::current().shadows = false;
     auto solid = [](glm::u8vec4 c) {

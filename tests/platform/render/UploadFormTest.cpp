@@ -177,7 +177,7 @@ TEST(UploadForm, TerrainSeamsBetweenDetailLevelsLeaveNoCrack) {
     const Layout layouts[] = {{0, 0, 16, 0, 0, {32, 16, 1}}, {1, 0, 0, 16, 0, {16, 32, 1}},
                               {2, 0, 0, 0, 16, {32, 16, 1}}, {3, 16, 0, 0, 0, {16, 32, 1}}};
     for (const Layout& l : layouts)
-        for (int ratio : {2, 4}) {
+        for (int ratio : {2, 4, 8}) {
             EdgeRatios ratios{1, 1, 1, 1};
             ratios[std::size_t(l.edge)] = ratio;
             const PatchShape coarseShape{l.fine.cellsX, l.fine.cellsZ, ratio};
