@@ -77,6 +77,8 @@ void GpuTerrain::chooseDetail(const TerrainRenderer& r, const glm::mat4& world, 
             prepare(s, s.level);
             const PatchShape shape{s.shape.cellsX, s.shape.cellsZ, 1 << s.level};
             const Indices& idx = indices(shape, ratios);
+            if (s.level == 0 && s.blockLo.empty()) boundBlocks(s, idx);
+            s.indices = &idx;
             s.draw.vao = s.uploaded[std::size_t(s.level)].vao.get();
             s.draw.elements = idx.buffer.get();
             s.draw.count = idx.count;
@@ -109,10 +111,32 @@ void GpuTerrain::prepare(Square& s, int level) {
     glBindVertexArray(0);
 }
 
+// The bounds of a full-detail square's blocks of cells, which are the same whatever its seams.
+void GpuTerrain::boundBlocks(Square& s, const Indices& full) {
+    const auto field = source_.lock();
+    if (!field) return;
+    // Room for every part and the fill, so the draws handed out in a frame stay where they are.
+    s.parts.reserve(full.blocks.size() + 1);
+    s.partKinds.reserve(full.blocks.size() + 1);
+    for (const PatchBlock& b : full.blocks) {
+        if (b.cols == 0) continue;
+        float low = 1e30f, high = -1e30f;
+        for (int row = s.row0 + b.row0; row <= s.row0 + b.row0 + b.rows; ++row)
+            for (int col = s.col0 + b.col0; col <= s.col0 + b.col0 + b.cols; ++col) {
+                low = std::min(low, field->at(col, row));
+                high = std::max(high, field->at(col, row));
+            }
+        const glm::vec3 a = field->vertex(s.col0 + b.col0, s.row0 + b.row0);
+        const glm::vec3 c = field->vertex(s.col0 + b.col0 + b.cols, s.row0 + b.row0 + b.rows);
+        s.blockLo.push_back({a.x, low, a.z});
+        s.blockHi.push_back({c.x, high, c.z});
+    }
+}
+
 const GpuTerrain::Indices& GpuTerrain::indices(PatchShape shape, EdgeRatios ratios) {
     Indices& i = indices_[indexKey(shape, ratios)];
     if (!i.buffer) {
-        const std::vector<std::uint16_t> idx = terrainPatchIndices(shape, ratios);
+        const std::vector<std::uint16_t> idx = terrainPatchIndices(shape, ratios, &i.blocks);
         i.buffer = gl::makeBuffer();
         // Bound outside any vertex array, so no array's element binding changes.
         glBindVertexArray(0);

@@ -39,11 +39,21 @@ public:
     // Calls take(draw) for each square whose world box passes `visible(center, extent)`.
     template <class Visible, class Take>
     void squares(const glm::mat4& world, Visible&& visible, Take&& take);
+    // The same in parts: `kind(center, extent)` is how a world box is to be drawn (< 0: not
+    // at all). A square at full detail is judged block by block, and its blocks of one kind
+    // that follow each other are one draw; take(draw, kind) is called for each.
+    template <class Kind, class Take>
+    void parts(const glm::mat4& world, Kind&& kind, Take&& take);
 
 private:
     struct Level {
         gl::VertexArray vao;
         gl::Buffer vertices;
+    };
+    struct Indices {
+        gl::Buffer buffer;
+        GLsizei count = 0;
+        std::vector<PatchBlock> blocks;
     };
     struct Square {
         int col0, row0;
@@ -52,13 +62,14 @@ private:
         int level = -1;             // -1: not chosen yet
         std::array<Level, levels> uploaded;
         DrawRange draw;
-    };
-    struct Indices {
-        gl::Buffer buffer;
-        GLsizei count = 0;
+        const Indices* indices = nullptr;          // of the draw
+        std::vector<glm::vec3> blockLo, blockHi;   // local bounds of the full-detail blocks
+        std::vector<DrawRange> parts;              // this frame's, with their kinds
+        std::vector<int> partKinds;
     };
 
     void prepare(Square& s, int level);
+    void boundBlocks(Square& s, const Indices& full);
     const Indices& indices(PatchShape shape, EdgeRatios ratios);
     int levelAt(int sx, int sz) const;
 
@@ -69,6 +80,47 @@ private:
     std::vector<Square> squares_;
     std::unordered_map<std::uint64_t, Indices> indices_;
 };
+
+namespace detail {
+inline glm::vec3 worldExtent(const glm::mat3& m3, glm::vec3 h) {
+    return glm::abs(m3[0]) * h.x + glm::abs(m3[1]) * h.y + glm::abs(m3[2]) * h.z;
+}
+} // namespace detail
+
+template <class Kind, class Take>
+void GpuTerrain::parts(const glm::mat4& world, Kind&& kind, Take&& take) {
+    const glm::mat3 m3(world);
+    auto judge = [&](glm::vec3 lo, glm::vec3 hi) {
+        return kind(glm::vec3(world * glm::vec4((lo + hi) * 0.5f, 1.0f)), detail::worldExtent(m3, (hi - lo) * 0.5f));
+    };
+    for (Square& s : squares_) {
+        if (s.draw.count == 0) continue;
+        const int whole = judge(s.lo, s.hi);
+        if (whole < 0) continue;
+        if (s.level != 0 || s.blockLo.empty()) {
+            take(s.draw, whole);
+            continue;
+        }
+        s.parts.clear();
+        s.partKinds.clear();
+        int last = -1;
+        for (std::size_t b = 0; b < s.indices->blocks.size(); ++b) {
+            const PatchBlock& block = s.indices->blocks[b];
+            const int k = block.cols == 0 ? whole : judge(s.blockLo[b], s.blockHi[b]);
+            if (k >= 0 && k == last) {
+                s.parts.back().count += GLsizei(block.count);
+            } else if (k >= 0) {
+                DrawRange d = s.draw;
+                d.offset = std::uintptr_t(block.first) * 2;
+                d.count = GLsizei(block.count);
+                s.parts.push_back(d);
+                s.partKinds.push_back(k);
+            }
+            last = k;
+        }
+        for (std::size_t p = 0; p < s.parts.size(); ++p) take(s.parts[p], s.partKinds[p]);
+    }
+}
 
 template <class Visible, class Take>
 void GpuTerrain::squares(const glm::mat4& world, Visible&& visible, Take&& take) {

@@ -331,19 +331,24 @@ SceneRenderer::GpuMesh* SceneRenderer::upload(const MeshRef& mesh) {
     return &g;
 }
 
+// One per renderer: each is uploaded where its renderer stands, in its colours.
 GpuTerrain& SceneRenderer::terrainFor(const TerrainRenderer& r) {
-    auto it = terrains_.find(r.field.get());
-    // Same address, different field: the old one died and a new one took its place.
+    auto it = terrains_.find(&r);
+    // Another field: the renderer was given a new one, or died and a new one took its place.
     if (it != terrains_.end() && !it->second.sameField(r.field)) it = terrains_.erase(it);
-    if (it == terrains_.end() || it->first != r.field.get()) it = terrains_.try_emplace(r.field.get(), r).first;
+    if (it == terrains_.end() || it->first != &r) it = terrains_.try_emplace(&r, r).first;
     return it->second;
 }
 
 void SceneRenderer::releaseUnused() {
     for (auto it = meshes_.begin(); it != meshes_.end();)
         it = it->second.source.expired() ? meshes_.erase(it) : std::next(it);
+    const std::vector<MeshRenderer*>& renderers = MeshRenderer::all();
+    auto gone = [&](const TerrainRenderer* t) {
+        return std::none_of(renderers.begin(), renderers.end(), [t](MeshRenderer* r) { return r->terrain() == t; });
+    };
     for (auto it = terrains_.begin(); it != terrains_.end();)
-        it = it->second.expired() ? terrains_.erase(it) : std::next(it);
+        it = it->second.expired() || gone(it->first) ? terrains_.erase(it) : std::next(it);
 }
 
 namespace {
@@ -360,23 +365,24 @@ bool SceneRenderer::addTerrain(const TerrainRenderer& r, const glm::mat4& world,
     t.chooseDetail(r, world, eye);
     const float detailReach = base.material && base.material->detail ? RenderSettings::current().detailFadeEnd : 0.0f;
     bool any = false;
-    bool inSun = false; // the square reaches into the shadow map's square
-    bool near = false;  // within the ground detail's reach
-    t.squares(world,
-              [&](glm::vec3 c, glm::vec3 e) {
-                  inSun = shadows && boxVisible(light, c, e);
-                  near = beforeFog(eye, c, e, detailReach);
-                  return beforeFog(eye, c, e, fogEnd) && boxVisible(view, c, e);
-              },
-              [&](const DrawRange& d) {
-                  Item item = base;
-                  item.draw = &d;
-                  item.receiveShadows = base.receiveShadows && inSun;
-                  item.detail = near;
-                  item.ground = true;
-                  viewItems_.push_back(item);
-                  any = true;
-              });
+    // A part is drawn with the shadow lookup only where it reaches into the shadow map's
+    // square (kind 1), and with the ground detail only within its reach (kind 2).
+    t.parts(
+        world,
+        [&](glm::vec3 c, glm::vec3 e) {
+            if (!beforeFog(eye, c, e, fogEnd) || !boxVisible(view, c, e)) return -1;
+            return (shadows && base.receiveShadows && boxVisible(light, c, e) ? 1 : 0) |
+                   (beforeFog(eye, c, e, detailReach) ? 2 : 0);
+        },
+        [&](const DrawRange& d, int kind) {
+            Item item = base;
+            item.draw = &d;
+            item.receiveShadows = kind & 1;
+            item.detail = kind & 2;
+            item.ground = true;
+            viewItems_.push_back(item);
+            any = true;
+        });
     if (shadows && r.castShadows)
         t.squares(world, [&](glm::vec3 c, glm::vec3 e) { return boxVisible(light, c, e); }, [&](const DrawRange& d) {
             Item item = base;

@@ -105,7 +105,7 @@ private:
 
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
     std::unordered_map<const Mesh*, MeshUpload> prepared_; // upload forms made ahead, this frame
-    std::unordered_map<const meshes::Heightfield*, GpuTerrain> terrains_;
+    std::unordered_map<const TerrainRenderer*, GpuTerrain> terrains_;
     // [meshes, ground][plain, textured, ground detail][unshadowed, shadowed, soft shadows]
     LitProgram lit_[2][3][3];
     FrameUniforms frame_;  // this frame's, for programs compiled during it

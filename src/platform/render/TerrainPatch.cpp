@@ -69,17 +69,30 @@ std::vector<GpuVertex> terrainPatchVertices(const meshes::Heightfield& f, const 
     return out;
 }
 
-std::vector<std::uint16_t> terrainPatchIndices(PatchShape shape, EdgeRatios ratios) {
+std::vector<std::uint16_t> terrainPatchIndices(PatchShape shape, EdgeRatios ratios, std::vector<PatchBlock>* blocks) {
     const std::vector<int> xs = lines(shape.cellsX, shape.step), zs = lines(shape.cellsZ, shape.step);
     const Grid g{int(xs.size()), int(zs.size())};
     std::vector<std::uint16_t> idx;
     idx.reserve(std::size_t((g.nx - 1) * (g.nz - 1) * 6));
     auto tri = [&](std::uint16_t a, std::uint16_t b, std::uint16_t last) { idx.insert(idx.end(), {a, b, last}); };
-    for (int j = 0; j + 1 < g.nz; ++j)
-        for (int i = 0; i + 1 < g.nx; ++i) {
-            tri(g.at(i + 1, j + 1, 0), g.at(i, j, 0), g.at(i, j + 1, 0));     // A, ends on p01
-            tri(g.at(i, j, 0), g.at(i + 1, j + 1, 0), g.at(i + 1, j, 1));     // B, ends on p10
+    if (blocks) blocks->clear();
+    auto endBlock = [&](int col0, int row0, int cols, int rows, std::size_t first) {
+        if (blocks && idx.size() > first)
+            blocks->push_back({col0, row0, cols, rows, std::uint32_t(first), std::uint32_t(idx.size() - first)});
+    };
+    for (int bj = 0; bj + 1 < g.nz; bj += blockCells)
+        for (int bi = 0; bi + 1 < g.nx; bi += blockCells) {
+            const int ej = std::min(bj + blockCells, g.nz - 1), ei = std::min(bi + blockCells, g.nx - 1);
+            const std::size_t first = idx.size();
+            for (int j = bj; j < ej; ++j)
+                for (int i = bi; i < ei; ++i) {
+                    tri(g.at(i + 1, j + 1, 0), g.at(i, j, 0), g.at(i, j + 1, 0)); // A, ends on p01
+                    tri(g.at(i, j, 0), g.at(i + 1, j + 1, 0), g.at(i + 1, j, 1)); // B, ends on p10
+                }
+            endBlock(xs[std::size_t(bi)], zs[std::size_t(bj)], xs[std::size_t(ei)] - xs[std::size_t(bi)],
+                     zs[std::size_t(ej)] - zs[std::size_t(bj)], first);
         }
+    const std::size_t fillFirst = idx.size();
     // Edge e walks its points in order k = 0..n-1; `point(k)` is the grid point, `lit(k)` the
     // copy that carries the face beside segment k..k+1.
     for (int e = 0; e < 4; ++e) {
@@ -120,6 +133,7 @@ std::vector<std::uint16_t> terrainPatchIndices(PatchShape shape, EdgeRatios rati
             a = k;
         }
     }
+    endBlock(0, 0, 0, 0, fillFirst);
     return idx;
 }
 

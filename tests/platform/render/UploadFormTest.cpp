@@ -165,6 +165,47 @@ TEST(UploadForm, TerrainPatchAtFullDetailDrawsTheTerrainsOwnFaces) {
     EXPECT_LT(v.size(), idx.size() / 2);
 }
 
+// A patch's faces come block by block, then the seam's fill: the runs follow each other
+// over the whole list, and each block's faces lie in its own cells.
+TEST(UploadForm, TerrainPatchBlocksListEachFaceOnceInItsOwnCells) {
+    m::Heightfield field(30, 30, 5.0f);
+    field.addHills(8, 20, 5);
+    struct Case {
+        PatchShape shape;
+        EdgeRatios ratios;
+    };
+    const Case cases[] = {{{24, 24, 1}, {1, 1, 1, 1}}, {{13, 21, 1}, {2, 1, 4, 1}}, {{24, 24, 2}, {1, 2, 1, 2}},
+                          {{24, 24, 8}, {1, 1, 1, 1}}};
+    for (const Case& c : cases) {
+        const std::vector<GpuVertex> v = terrainPatchVertices(field, m::defaultTerrainColor, 2, 3, c.shape);
+        std::vector<PatchBlock> blocks;
+        const std::vector<std::uint16_t> idx = terrainPatchIndices(c.shape, c.ratios, &blocks);
+        EXPECT_EQ(idx, terrainPatchIndices(c.shape, c.ratios)) << "the same list with or without its blocks";
+        std::uint32_t next = 0;
+        int cells = 0;
+        for (std::size_t b = 0; b < blocks.size(); ++b) {
+            const PatchBlock& k = blocks[b];
+            EXPECT_EQ(k.first, next);
+            next += k.count;
+            if (k.cols == 0) {
+                EXPECT_EQ(b + 1, blocks.size()) << "the fill comes last";
+                continue;
+            }
+            cells += k.cols * k.rows;
+            const glm::vec3 lo = field.vertex(2 + k.col0, 3 + k.row0);
+            const glm::vec3 hi = field.vertex(2 + k.col0 + k.cols, 3 + k.row0 + k.rows);
+            for (std::uint32_t i = k.first; i < k.first + k.count; ++i) {
+                const glm::vec3 p = v[idx[i]].position;
+                EXPECT_TRUE(p.x >= lo.x && p.x <= hi.x && p.z >= lo.z && p.z <= hi.z);
+            }
+        }
+        EXPECT_EQ(next, idx.size());
+        EXPECT_EQ(cells, c.shape.cellsX * c.shape.cellsZ);
+        const bool seams = c.ratios != EdgeRatios{1, 1, 1, 1};
+        EXPECT_EQ(blocks.back().cols == 0, seams);
+    }
+}
+
 TEST(UploadForm, TerrainSeamsBetweenDetailLevelsLeaveNoCrack) {
     m::Heightfield field(33, 33, 4.0f);
     std::mt19937 rng(9);
