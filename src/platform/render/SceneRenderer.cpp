@@ -483,19 +483,19 @@ void SceneRenderer::buildGroups(std::vector<Item>& items, std::vector<Group>& ou
     static const Material fallback;
     for (auto& i : items)
         if (!i.material) i.material = &fallback;
-    // Opaque, then water, then see-through; by program (untextured before textured, unshadowed
-    // before shadowed), small meshes before big ones (near props hide the terrain behind them,
-    // which saves shading), then by mesh and by
+    // Opaque, then water, then see-through; what does not read the shadow map before what does
+    // (see mainPass); by program (untextured before textured), small meshes before big ones
+    // (near props hide the terrain behind them, which saves shading), then by mesh and by
     // what the material looks like (renderers each get their own default material, so equal
     // looks must count as one), so that equal pairs sit together and become one instanced draw.
     auto key = [forShadow](const Item& i) {
         const Material& m = *i.material;
         if (forShadow)
-            return std::make_tuple(0, TextureId(0), false, false, false, i.draw->radius, i.draw, 0.f, 0.f, 0.f, 0.f,
+            return std::make_tuple(0, false, TextureId(0), false, false, i.draw->radius, i.draw, 0.f, 0.f, 0.f, 0.f,
                                    false, 0.f, TextureId(0));
-        return std::make_tuple(m.water ? 1 : m.color.a < 0.999f ? 2 : 0, m.texture, i.ground, i.detail,
-                               i.receiveShadows, i.draw->radius, i.draw, m.color.r, m.color.g, m.color.b, m.color.a,
-                               m.unlit, m.shininess, m.detail);
+        return std::make_tuple(m.water ? 1 : m.color.a < 0.999f ? 2 : 0, i.receiveShadows, m.texture, i.ground,
+                               i.detail, i.draw->radius, i.draw, m.color.r, m.color.g, m.color.b, m.color.a, m.unlit,
+                               m.shininess, m.detail);
     };
     std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) { return key(a) < key(b); });
     out.clear();
@@ -603,10 +603,15 @@ void SceneRenderer::mainPass(const glm::mat4& viewProj, const glm::mat4& shadowM
     const LitProgram* current = nullptr;
     GLuint boundDetail = 0;
     bool blending = false;
-    // Once two fifths of the view's draws are in, they are flushed: a software GL starts
-    // rasterising them on its worker threads while the rest are set up (a tenth off level 8's
-    // frame under llvmpipe; a GPU driver takes it in its stride).
-    const std::size_t flushAt = viewGroups_.size() * 2 / 5;
+    // A software GL (Mesa's llvmpipe) lets its raster threads work while the main thread sets
+    // up the next draws, but the first draw that reads the shadow map waits until they have
+    // drawn everything queued before it. So the groups that do not read it come first (the
+    // threads draw the shadow map meanwhile) and are flushed just before the first that does;
+    // with no such group, once two fifths of the draws are in. A GPU driver takes either in its
+    // stride.
+    const auto firstShadowed = std::find_if(viewGroups_.begin(), viewGroups_.end(), [](const Group& g) { return g.receiveShadows; });
+    const std::size_t flushAt = firstShadowed != viewGroups_.end() ? std::size_t(firstShadowed - viewGroups_.begin())
+                                                                   : viewGroups_.size() * 2 / 5;
     std::size_t index = 0;
     for (const Group& g : viewGroups_) {
         if (index++ == flushAt && flushAt > 0) glFlush();
