@@ -39,8 +39,8 @@ struct MixerDevice::Pcm {
         chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(const_cast<std::int16_t*>(s)), Uint32(n * sizeof(std::int16_t)));
     }
 
-    // A sample of the clip's content, so that a new clip that happens to reuse a freed clip's
-    // address and length is not mistaken for it.
+    // A sample of the clip's content, so that samples changed in place since the clip was
+    // taken are not mistaken for the old ones.
     static std::uint64_t fingerprint(const AudioClip& c) {
         std::uint64_t h = 1469598103934665603ull;
         const std::size_t n = c.samples.size(), step = std::max<std::size_t>(1, n / 64);
