@@ -291,7 +291,7 @@ SceneRenderer::GpuMesh* SceneRenderer::upload(const MeshRef& mesh) {
     auto [it, fresh] = meshes_.try_emplace(mesh.get());
     GpuMesh& g = it->second;
     // Same address, different mesh: the old one died and a new one took its place.
-    if (!fresh && g.source.lock() != mesh) g.version = 0;
+    if (!fresh && g.source.expired()) g.version = 0;
     if (g.vertices && g.version == mesh->version) return &g;
     g.source = mesh;
     g.version = mesh->version;
@@ -393,22 +393,20 @@ bool SceneRenderer::addTerrain(const TerrainRenderer& r, const glm::mat4& world,
     return any;
 }
 
-bool SceneRenderer::uploaded(const MeshRef& mesh) const {
+SceneRenderer::GpuMesh* SceneRenderer::uploaded(const MeshRef& mesh) {
     const auto it = meshes_.find(mesh.get());
-    return it != meshes_.end() && it->second.vertices && it->second.source.lock() == mesh &&
-           it->second.version == mesh->version;
+    // A live mesh at the address of an entry whose mesh is alive is that mesh.
+    if (it == meshes_.end() || !it->second.vertices || it->second.source.expired() ||
+        it->second.version != mesh->version)
+        return nullptr;
+    return &it->second;
 }
 
 // The meshes that come into the scene at once (a hundred in a level's first frame) are put in
 // upload form on workers before the frame's draws are gathered; the GL calls stay here.
-void SceneRenderer::prepareNewMeshes() {
+void SceneRenderer::prepareNewMeshes(std::vector<const Mesh*>& fresh) {
     constexpr std::size_t fewMeshes = 8; // fewer are made as they come
-    Engine* engine = &Engine::current();
-    std::vector<const Mesh*> fresh;
-    for (MeshRenderer* r : MeshRenderer::all())
-        if (&r->gameObject().engine() == engine && r->isActiveAndEnabled() && !r->gameObject().destroyMarked() &&
-            r->mesh && !r->terrain() && !uploaded(r->mesh))
-            fresh.push_back(r->mesh.get());
+    if (fresh.size() < fewMeshes) return;
     std::sort(fresh.begin(), fresh.end());
     fresh.erase(std::unique(fresh.begin(), fresh.end()), fresh.end());
     if (fresh.size() < fewMeshes) return;
@@ -420,11 +418,23 @@ void SceneRenderer::collect(const Planes& view, const Planes& light, bool shadow
     matrices_.clear();
     viewItems_.clear();
     shadowItems_.clear();
-    prepareNewMeshes();
+    // The renderers to draw, each with its mesh's GPU copy where that is up to date; the
+    // meshes without one are uploaded below, those new this frame made ready on workers first.
     Engine* engine = &Engine::current();
+    drawn_.clear();
+    std::vector<const Mesh*> fresh;
     for (MeshRenderer* r : MeshRenderer::all()) {
         if (&r->gameObject().engine() != engine) continue;
         if (!r->isActiveAndEnabled() || r->gameObject().destroyMarked()) continue;
+        GpuMesh* g = nullptr;
+        if (!r->terrain()) {
+            if (!r->mesh) continue;
+            if (!(g = uploaded(r->mesh))) fresh.push_back(r->mesh.get());
+        }
+        drawn_.push_back({r, g});
+    }
+    prepareNewMeshes(fresh);
+    for (auto [r, uploadedMesh] : drawn_) {
         const Material* mat = r->material() ? r->material().get() : nullptr;
         const Item base{nullptr, mat, std::uint32_t(matrices_.size()), r->castShadows, r->receiveShadows};
         if (const TerrainRenderer* t = r->terrain()) {
@@ -433,8 +443,7 @@ void SceneRenderer::collect(const Planes& view, const Planes& light, bool shadow
             if (addTerrain(*t, world, view, light, shadows, eye, fogEnd, base)) matrices_.push_back(glm::mat4(1.0f));
             continue;
         }
-        if (!r->mesh) continue;
-        GpuMesh* g = upload(r->mesh);
+        GpuMesh* g = uploadedMesh ? uploadedMesh : upload(r->mesh);
         if (g->pieces.empty()) continue;
         const glm::mat4 world = r->transform().worldMatrix();
         const glm::vec3 center(world * glm::vec4(g->center, 1.0f));

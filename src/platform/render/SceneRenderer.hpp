@@ -76,8 +76,8 @@ private:
     using Planes = std::array<glm::vec4, 6>;
 
     GpuMesh* upload(const MeshRef& mesh);
-    bool uploaded(const MeshRef& mesh) const; // as it is now
-    void prepareNewMeshes();
+    GpuMesh* uploaded(const MeshRef& mesh); // its GPU copy if that is as the mesh is now, else nullptr
+    void prepareNewMeshes(std::vector<const Mesh*>& fresh);
     GpuTerrain& terrainFor(const TerrainRenderer& renderer);
     // The mesh's pieces in view; each receives shadows only where it reaches into the sun's
     // square (`sun`, nullptr: nowhere), and gets the ground detail within `detailReach`.
@@ -122,6 +122,7 @@ private:
 
     // Per-frame lists, kept to reuse their memory.
     std::vector<glm::mat4> matrices_;     // world matrices of this frame's renderers
+    std::vector<std::pair<MeshRenderer*, GpuMesh*>> drawn_; // this frame's renderers, with any current GPU copy
     std::vector<Item> viewItems_, shadowItems_;
     std::vector<Group> viewGroups_, shadowGroups_;
     std::vector<glm::mat4> instances_;    // instance buffer contents
