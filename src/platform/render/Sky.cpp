@@ -203,6 +203,14 @@ bool Sky::init(std::string& error) {
         glDrawArrays(GL_TRIANGLES, 0, 3);
         glBindVertexArray(0);
     }
+    if (complete) {
+        // The band round the horizon follows the outlines' heights, so keep them.
+        std::vector<unsigned char> texels(std::size_t(profileTexels) * 4);
+        glReadPixels(0, 0, profileTexels, 1, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+        outline_.resize(std::size_t(profileTexels));
+        for (std::size_t i = 0; i < outline_.size(); ++i)
+            outline_[i] = glm::vec3(texels[i * 4], texels[i * 4 + 1], texels[i * 4 + 2]) / 255.0f;
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (!complete) error = "the sky's horizon strip cannot be drawn into";
     return complete;
@@ -247,7 +255,7 @@ void Sky::bake(const RenderSettings& s) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glEnable(GL_DEPTH_TEST);
 
-    const Mesh mesh = meshFor(s);
+    const Mesh mesh = meshFor(s, outline_);
     glBindVertexArray(meshVao_.get());
     glBindBuffer(GL_ARRAY_BUFFER, meshVertices_.get());
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(mesh.vertices.size() * sizeof(glm::vec4)), mesh.vertices.data(),
@@ -266,34 +274,49 @@ glm::vec3 Sky::belowColor(const RenderSettings& s) {
     return s.fogColor;
 }
 
-Sky::Mesh Sky::meshFor(const RenderSettings& s) {
+Sky::Mesh Sky::meshFor(const RenderSettings& s, const Outline& outline) {
     // Below the horizon the silhouettes fill everything (with neither, the gradient has
-    // reached the fog colour a quarter down); above their highest point only the picture
-    // counts. Both limits keep a small margin.
+    // reached the fog colour a quarter down), below six tenths of its height the forest
+    // does; above the silhouettes only the picture counts. The limits keep a small margin.
     const bool silhouettes = s.forestHeight > 0 || s.ridgeHeight > 0;
     Mesh m;
-    m.bottom = silhouettes ? -0.01f : -0.28f;
-    m.bandTop = silhouettes ? std::max(s.ridgeHeight > 0 ? s.ridgeHeight + 0.004f : 0.0f,
-                                       s.forestHeight > 0 ? s.forestHeight + 0.002f : 0.0f) + 0.005f
-                            : m.bottom;
+    m.bottom = s.forestHeight > 0 ? 0.6f * s.forestHeight - 0.001f : s.ridgeHeight > 0 ? -0.002f : -0.28f;
+    // The silhouettes' highest point over one column of the mesh, from the outline's texels
+    // the GPU's linear filter may mix there.
+    auto reach = [&](int column) {
+        glm::vec3 most(1.0f);
+        if (!outline.empty()) {
+            const int n = int(outline.size());
+            most = glm::vec3(0.0f);
+            for (int t = column * n / meshColumns - 1; t <= (column + 1) * n / meshColumns; ++t)
+                most = glm::max(most, outline[std::size_t(std::clamp(t, 0, n - 1))]);
+        }
+        return std::max(s.ridgeHeight > 0 ? s.ridgeHeight * most.x + 0.004f : 0.0f,
+                        s.forestHeight > 0 ? s.forestHeight * (0.6f + 0.4f * most.y) + 0.002f * most.z : 0.0f);
+    };
     // A ring of points on the upright unit cylinder, so that the azimuth interpolates
     // evenly along each chord; the last column repeats the first one's point (not its
     // azimuth), so the seam has no crack.
-    auto ring = [&](float elevation) {
+    auto ring = [&](auto elevation) {
         const auto first = Index(m.vertices.size());
-        const float y = std::tan(elevation);
         for (int i = 0; i < meshColumns; ++i) {
             const double a = std::numbers::pi * (2.0 * i / meshColumns - 1.0);
-            m.vertices.emplace_back(float(std::cos(a)), y, float(std::sin(a)), float(i) / meshColumns);
+            m.vertices.emplace_back(float(std::cos(a)), std::tan(elevation(i)), float(std::sin(a)), float(i) / meshColumns);
         }
         m.vertices.push_back(m.vertices[first]);
         m.vertices.back().w = 1.0f;
         return first;
     };
-    Index top = ring(m.bottom);
+    Index top = ring([&](int) { return m.bottom; });
     if (silhouettes) {
+        // The band's top edge runs straight from column to column, so each of its points
+        // clears both columns beside it.
+        std::array<float, meshColumns> reaches;
+        for (int i = 0; i < meshColumns; ++i) reaches[std::size_t(i)] = reach(i);
         const Index bottom = top;
-        top = ring(m.bandTop);
+        top = ring([&](int i) {
+            return std::max(reaches[std::size_t(i)], reaches[std::size_t((i + meshColumns - 1) % meshColumns)]) + 0.005f;
+        });
         for (Index i = 0; i < meshColumns; ++i) {
             const Index b = bottom + i, t = top + i;
             m.indices.insert(m.indices.end(), {b, Index(b + 1), Index(t + 1), b,

@@ -49,19 +49,25 @@ public:
     // The sky's picture, for surfaces that mirror it (see lookupSource).
     GLuint picture() const { return picture_.get(); }
 
+    // The silhouettes' outlines round the horizon, texel by texel from azimuth -pi, as the
+    // strip holds them (0..1): the ridges' (x), the forest's coarse (y) and fine (z) outline.
+    using Outline = std::vector<glm::vec3>;
     // The mesh round the eye: points in the direction they stand for (xyz; the mesh is not a
     // sphere, only the directions count) and, in w, the azimuth round the horizon from 0 to 1
     // (atan(z, x) from -pi to pi). The first bandIndices indices are the band's triangles
     // (none without silhouettes), the rest the dome's. Every direction above `bottom`
-    // elevation is covered exactly once; every direction the silhouettes can reach lies in
-    // the band.
+    // elevation is covered exactly once; the band holds every direction where the
+    // silhouettes' edges can be, as high as `outline` says they reach round the horizon
+    // (with none given, as high as they can reach anywhere), and starts where everything
+    // below is the clear colour.
     struct Mesh {
         std::vector<glm::vec4> vertices;
         std::vector<unsigned short> indices;
         int bandIndices = 0;
-        float bottom = 0, bandTop = 0; // radians above the horizon
+        float bottom = 0; // radians above the horizon
     };
-    static Mesh meshFor(const RenderSettings& settings);
+    static Mesh meshFor(const RenderSettings& settings, const Outline& outline = {});
+    const Outline& outline() const { return outline_; }
 
 private:
     struct Key {
@@ -73,6 +79,7 @@ private:
 
     gl::Program bandProgram_, domeProgram_, pictureProgram_, profileProgram_;
     gl::Texture picture_, profile_;
+    Outline outline_; // read back from the strip once
     gl::Framebuffer fbo_;
     gl::VertexArray emptyVao_, meshVao_;
     gl::Buffer meshVertices_, meshIndices_;

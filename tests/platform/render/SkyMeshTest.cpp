@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <random>
 #include <vector>
 
 using namespace platform;
@@ -37,6 +38,16 @@ std::vector<Hit> cast(const Sky::Mesh& m, glm::vec3 d) {
     return hits;
 }
 
+// The outline at azimuth u (0..1) as the GPU's linear filter reads the strip.
+glm::vec3 sampled(const Sky::Outline& outline, float u) {
+    const int n = int(outline.size());
+    const float x = u * float(n) - 0.5f;
+    const int i = int(std::floor(x));
+    const float f = x - float(i);
+    auto at = [&](int k) { return outline[std::size_t(std::clamp(k, 0, n - 1))]; };
+    return glm::mix(at(i), at(i + 1), f);
+}
+
 } // namespace
 
 TEST(SkyMesh, CoversEveryDirectionOnceWithTheSilhouettesInTheBand) {
@@ -44,52 +55,73 @@ TEST(SkyMesh, CoversEveryDirectionOnceWithTheSilhouettesInTheBand) {
         const char* name;
         float ridge, forest;
     };
-    for (const Case& c : {Case{"no silhouettes", 0, 0}, Case{"forest", 0, 0.03f}, Case{"ridges", 0.13f, 0},
-                          Case{"both", 0.08f, 0.025f}, Case{"tall ridges", 0.4f, 0}}) {
-        SCOPED_TRACE(c.name);
-        RenderSettings s;
-        s.ridgeHeight = c.ridge;
-        s.forestHeight = c.forest;
-        const Sky::Mesh m = Sky::meshFor(s);
-        const bool silhouettes = c.ridge > 0 || c.forest > 0;
-        // The band reaches above the silhouettes' highest points; below the mesh the sky
-        // is the clear colour: the silhouettes' there, else the gradient's lowest.
-        const float reach = std::max(c.ridge > 0 ? c.ridge + 0.004f : 0.0f, c.forest > 0 ? c.forest + 0.002f : 0.0f);
-        EXPECT_EQ(m.bandIndices > 0, silhouettes);
-        if (silhouettes) {
-            EXPECT_LE(m.bottom, 0.0f);
-            EXPECT_GT(m.bandTop, reach);
-        } else {
-            EXPECT_LT(std::sin(m.bottom), -0.26f);
-        }
-        for (int k = 0; k < 181; ++k) {
-            const float azimuth = float(std::numbers::pi * (2.0 * (k + 0.37) / 181 - 1.0));
-            for (float e = -0.4f; e < 1.5707f; e += e < 0.5f ? 0.0013f : 0.05f) {
-                if (std::abs(e - m.bottom) < 1e-3f || std::abs(e - m.bandTop) < 1e-3f) continue;
-                const glm::vec3 d(std::cos(e) * std::cos(azimuth), std::sin(e), std::cos(e) * std::sin(azimuth));
-                const std::vector<Hit> hits = cast(m, d);
-                if (e < m.bottom) {
-                    ASSERT_TRUE(hits.empty()) << "elevation " << e << " azimuth " << azimuth;
-                    continue;
-                }
-                ASSERT_EQ(hits.size(), 1u) << "elevation " << e << " azimuth " << azimuth;
-                if (silhouettes && e <= reach) {
-                    ASSERT_TRUE(hits[0].band) << "elevation " << e << " azimuth " << azimuth;
-                }
-                if (hits[0].band) {
-                    const float expected = (azimuth + std::numbers::pi_v<float>) / (2 * std::numbers::pi_v<float>);
-                    ASSERT_NEAR(hits[0].around, expected, 1e-4f) << "elevation " << e << " azimuth " << azimuth;
+    // A jagged outline whose texels do not line up with the mesh's columns.
+    Sky::Outline jagged(1000);
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    for (glm::vec3& t : jagged) t = {unit(rng), unit(rng), unit(rng)};
+    for (const Sky::Outline* outline : {static_cast<const Sky::Outline*>(&jagged), static_cast<const Sky::Outline*>(nullptr)}) {
+        for (const Case& c : {Case{"no silhouettes", 0, 0}, Case{"forest", 0, 0.03f}, Case{"ridges", 0.13f, 0},
+                              Case{"both", 0.08f, 0.025f}, Case{"tall ridges", 0.4f, 0}}) {
+            SCOPED_TRACE(::testing::Message() << c.name << (outline ? ", jagged outline" : ", no outline"));
+            RenderSettings s;
+            s.ridgeHeight = c.ridge;
+            s.forestHeight = c.forest;
+            const Sky::Mesh m = outline ? Sky::meshFor(s, *outline) : Sky::meshFor(s);
+            const bool silhouettes = c.ridge > 0 || c.forest > 0;
+            EXPECT_EQ(m.bandIndices > 0, silhouettes);
+            // Below the mesh the sky is the clear colour: the forest's below its lowest edge,
+            // the ridges' below the horizon, else the gradient's lowest.
+            if (c.forest > 0) {
+                EXPECT_LT(m.bottom, 0.6f * c.forest);
+            } else if (c.ridge > 0) {
+                EXPECT_LE(m.bottom, 0.0f);
+            } else {
+                EXPECT_LT(std::sin(m.bottom), -0.26f);
+            }
+            for (int k = 0; k < 127; ++k) {
+                const float azimuth = float(std::numbers::pi * (2.0 * (k + 0.37) / 127 - 1.0));
+                const float u = (azimuth + std::numbers::pi_v<float>) / (2 * std::numbers::pi_v<float>);
+                const glm::vec3 p = outline ? sampled(*outline, u) : glm::vec3(1.0f);
+                // The silhouettes' edges here: up to the higher of the two.
+                const float reach = std::max(c.ridge > 0 ? c.ridge * p.x + 0.004f : 0.0f,
+                                             c.forest > 0 ? c.forest * (0.6f + 0.4f * p.y) + 0.002f * p.z : 0.0f);
+                for (float e = -0.4f; e < 1.5707f; e += e < 0.5f ? 0.0017f : 0.05f) {
+                    if (std::abs(e - m.bottom) < 1e-3f) continue;
+                    const glm::vec3 d(std::cos(e) * std::cos(azimuth), std::sin(e), std::cos(e) * std::sin(azimuth));
+                    const std::vector<Hit> hits = cast(m, d);
+                    if (e < m.bottom) {
+                        ASSERT_TRUE(hits.empty()) << "elevation " << e << " azimuth " << azimuth;
+                        continue;
+                    }
+                    ASSERT_EQ(hits.size(), 1u) << "elevation " << e << " azimuth " << azimuth;
+                    if (silhouettes && e <= reach) {
+                        ASSERT_TRUE(hits[0].band) << "elevation " << e << " azimuth " << azimuth;
+                    }
+                    if (hits[0].band) {
+                        ASSERT_NEAR(hits[0].around, u, 1e-4f) << "elevation " << e << " azimuth " << azimuth;
+                    }
                 }
             }
         }
     }
 }
 
-TEST(SkyMesh, SeamOfTheAzimuthHasNoCrack) {
-    // Rays just either side of azimuth pi, where the band's azimuth jumps from 1 back to 0.
+TEST(SkyMesh, BandFollowsTheOutlineAndTheSeamHasNoCrack) {
     RenderSettings s;
-    s.forestHeight = 0.03f;
-    const Sky::Mesh m = Sky::meshFor(s);
+    s.ridgeHeight = 0.13f;
+    // Ridges that stand high on one side of the horizon only: the band is low on the other.
+    Sky::Outline oneSided(4096, glm::vec3(0.1f));
+    for (std::size_t i = 0; i < 1024; ++i) oneSided[i] = glm::vec3(1.0f);
+    const Sky::Mesh m = Sky::meshFor(s, oneSided);
+    auto inBand = [&](float azimuth, float elevation) {
+        const std::vector<Hit> hits =
+            cast(m, {std::cos(elevation) * std::cos(azimuth), std::sin(elevation), std::cos(elevation) * std::sin(azimuth)});
+        return hits.size() == 1 && hits[0].band;
+    };
+    EXPECT_TRUE(inBand(-2.4f, 0.133f));
+    EXPECT_FALSE(inBand(1.5f, 0.05f));
+    // Rays just either side of azimuth pi, where the band's azimuth jumps from 1 back to 0.
     for (float side : {-1e-4f, 1e-4f}) {
         const float a = std::numbers::pi_v<float> + side;
         const std::vector<Hit> hits = cast(m, {std::cos(a), 0.01f, std::sin(a)});
