@@ -45,7 +45,7 @@ struct PatchBlock {
     int col0 = 0, row0 = 0, cols = 0, rows = 0;
     std::uint32_t first = 0, count = 0; // indices
 };
-inline constexpr int blockCells = 8;
+inline constexpr int blockCells = 4;
 
 // Triangles (last vertex of each carries the face) for that shape and those edges; `blocks`,
 // if given, receives the runs in the order they are listed.
