@@ -72,6 +72,10 @@ private:
     void boundBlocks(Square& s, const Indices& full);
     const Indices& indices(PatchShape shape, EdgeRatios ratios);
     int levelAt(int sx, int sz) const;
+    // Half the size of the world box around a local box of half size h, under m3.
+    static glm::vec3 worldExtent(const glm::mat3& m3, glm::vec3 h) {
+        return glm::abs(m3[0]) * h.x + glm::abs(m3[1]) * h.y + glm::abs(m3[2]) * h.z;
+    }
 
     std::weak_ptr<const meshes::Heightfield> source_;
     glm::mat4 world_{1.0f}; // the renderer's, as the squares were uploaded
@@ -81,17 +85,11 @@ private:
     std::unordered_map<std::uint64_t, Indices> indices_;
 };
 
-namespace detail {
-inline glm::vec3 worldExtent(const glm::mat3& m3, glm::vec3 h) {
-    return glm::abs(m3[0]) * h.x + glm::abs(m3[1]) * h.y + glm::abs(m3[2]) * h.z;
-}
-} // namespace detail
-
 template <class Kind, class Take>
 void GpuTerrain::parts(const glm::mat4& world, Kind&& kind, Take&& take) {
     const glm::mat3 m3(world);
     auto judge = [&](glm::vec3 lo, glm::vec3 hi) {
-        return kind(glm::vec3(world * glm::vec4((lo + hi) * 0.5f, 1.0f)), detail::worldExtent(m3, (hi - lo) * 0.5f));
+        return kind(glm::vec3(world * glm::vec4((lo + hi) * 0.5f, 1.0f)), worldExtent(m3, (hi - lo) * 0.5f));
     };
     for (Square& s : squares_) {
         if (s.draw.count == 0) continue;
@@ -127,9 +125,7 @@ void GpuTerrain::squares(const glm::mat4& world, Visible&& visible, Take&& take)
     const glm::mat3 m3(world);
     for (Square& s : squares_) {
         const glm::vec3 c(world * glm::vec4((s.lo + s.hi) * 0.5f, 1.0f));
-        const glm::vec3 h = (s.hi - s.lo) * 0.5f;
-        const glm::vec3 e = glm::abs(m3[0]) * h.x + glm::abs(m3[1]) * h.y + glm::abs(m3[2]) * h.z;
-        if (s.draw.count > 0 && visible(c, e)) take(s.draw);
+        if (s.draw.count > 0 && visible(c, worldExtent(m3, (s.hi - s.lo) * 0.5f))) take(s.draw);
     }
 }
 
