@@ -67,7 +67,6 @@ public:
         float bottom = 0; // radians above the horizon
     };
     static Mesh meshFor(const RenderSettings& settings, const Outline& outline = {});
-    const Outline& outline() const { return outline_; }
 
 private:
     struct Key {
