@@ -12,9 +12,11 @@ namespace {
 
 // Every Canvas alive, in address order: the UI finds its canvases among thousands of scene
 // objects each frame by comparing component addresses, not by casting every component.
+// Never destroyed: an engine that outlives it (one held in a static, say) still takes its
+// canvases off it when it goes.
 std::vector<const Component*>& liveCanvases() {
-    static std::vector<const Component*> all;
-    return all;
+    static auto* all = new std::vector<const Component*>;
+    return *all;
 }
 
 bool isCanvas(const Component* c) {
@@ -31,7 +33,7 @@ Canvas::Canvas() {
 
 Canvas::~Canvas() {
     auto& all = liveCanvases();
-    all.erase(std::lower_bound(all.begin(), all.end(), this));
+    if (auto it = std::lower_bound(all.begin(), all.end(), this); it != all.end() && *it == this) all.erase(it);
 }
 
 float Canvas::scale() const {

@@ -271,3 +271,17 @@ TEST_F(UiTest, PressTapsATurnedButtonWhereItIsDrawn) {
 }
 
 } // namespace
+
+// An engine held in a static goes at exit after everything made later, the list of live
+// canvases too when the first canvas made it: its canvases must still come off that list. The
+// child starts afresh (threadsafe style), so the list is made only after the engine.
+TEST(CanvasLifetimeDeathTest, AnEngineInAStaticTakesItsCanvasesAwayAtExit) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            static Engine engine;
+            engine.createObject("Hud")->addComponent<Canvas>();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
