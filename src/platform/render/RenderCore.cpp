@@ -104,6 +104,9 @@ void RenderCore::drawLayers(Engine& engine) {
     layers_.assign({&uiList_, &engine.gui().drawn(), &overlayList_});
     updateStats(engine);
     ui_->begin(w, h, float(stats_.frameMs / 1000.0), layers_);
+    // The 3D view goes to the driver before the 2D layers are set up: a software GL draws it
+    // on its raster threads meanwhile (a window's swap waits for all of it).
+    glFlush();
     for (const DrawList* l : layers_) ui_->drawLayer(*l, *textures_);
     if (BusyIndicator::shown())
         ui_->drawSpinner(BusyIndicator::style() == BusyIndicator::Style::Large, std::chrono::duration<double>(Clock::now() - started_).count());
