@@ -210,6 +210,16 @@ bool boxVisible(const std::array<glm::vec4, 6>& planes, glm::vec3 center, glm::v
     return true;
 }
 
+// Whether a box's shadow may fall anywhere in view: the box swept along the sunlight without
+// end stays wholly outside a plane it lies outside of when the light does not lead back in.
+bool shadowMayShow(const std::array<glm::vec4, 6>& view, glm::vec3 light, glm::vec3 center, glm::vec3 extent) {
+    for (const glm::vec4& p : view) {
+        const glm::vec3 n(p);
+        if (glm::dot(n, light) <= 0.0f && glm::dot(n, center) + p.w + glm::dot(extent, glm::abs(n)) < 0.0f) return false;
+    }
+    return true;
+}
+
 void setVec3(GLint loc, glm::vec3 v) { glUniform3f(loc, v.x, v.y, v.z); }
 
 } // namespace
@@ -434,6 +444,7 @@ void SceneRenderer::collect(const Planes& view, const Planes& light, bool shadow
         drawn_.push_back({r, g});
     }
     prepareNewMeshes(fresh);
+    const glm::vec3 sunDir = glm::normalize(RenderSettings::current().sunDirection);
     for (auto [r, uploadedMesh] : drawn_) {
         const Material* mat = r->material() ? r->material().get() : nullptr;
         const Item base{nullptr, mat, std::uint32_t(matrices_.size()), r->castShadows, r->receiveShadows};
@@ -453,10 +464,12 @@ void SceneRenderer::collect(const Planes& view, const Planes& light, bool shadow
         const float away = glm::length(glm::max(glm::abs(eye - center) - extent, glm::vec3(0.0f)));
         const float reach = r->mesh->drawDistance > 0 ? std::min(fogEnd, r->mesh->drawDistance) : fogEnd;
         const bool seen = away < reach && boxVisible(view, center, extent);
-        const bool casts = shadows && r->castShadows && boxVisible(light, center, extent);
+        const bool casts = shadows && r->castShadows && boxVisible(light, center, extent) &&
+                           shadowMayShow(view, sunDir, center, extent);
         if (!seen && !casts) continue;
+        // The stand-in for its distance is what is seen and what casts the shadow.
         GpuMesh* shown = g;
-        for (const Mesh* m = r->mesh.get(); seen && m->farMesh && m->farDistance > 0 && away > m->farDistance;) {
+        for (const Mesh* m = r->mesh.get(); m->farMesh && m->farDistance > 0 && away > m->farDistance;) {
             GpuMesh* far = upload(m->farMesh);
             if (!far->pieces.empty()) shown = far;
             m = m->farMesh.get();
@@ -464,7 +477,7 @@ void SceneRenderer::collect(const Planes& view, const Planes& light, bool shadow
         bool any = false;
         const float detailReach = mat && mat->detail ? RenderSettings::current().detailFadeEnd : 0.0f;
         if (seen) addItems(shown, world, view, shadows ? &light : nullptr, eye, fogEnd, detailReach, base, viewItems_, any);
-        if (casts) addItems(g, world, light, nullptr, eye, 1e30f, 0.0f, base, shadowItems_, any);
+        if (casts) addItems(shown, world, light, nullptr, eye, 1e30f, 0.0f, base, shadowItems_, any);
         if (any) matrices_.push_back(world);
     }
     prepared_.clear();

@@ -576,18 +576,21 @@ TEST_F(RendererTest, HotkeysShowStatisticsAndSaveNumberedScreenshots) {
     EXPECT_TRUE(world.logged("Screenshot saved: "));
 }
 
-TEST_F(RendererTest, FarTreesDrawTheirSimpleStandIn) {
+TEST_F(RendererTest, FarTreesDrawTheirSimpleStandInAndCastItsShadow) {
     RenderSettings::current().shadows = false;
     Camera* cam = camera({0, 5, 0}, {0, 5, 100});
     cam->drawSky = false;
-    const MeshRef pine = m::share(content::pineTree(10));
+    const MeshRef pine = m::share(content::pineTree(5));
     ASSERT_TRUE(pine->farMesh);
     const long nearTris = long(pine->indices.size() / 3), farTris = long(pine->farMesh->indices.size() / 3);
     EXPECT_LE(farTris * 3, nearTris);
     object("Near", pine, {0, 0, 20});
-    object("Far", pine, {0, 0, pine->farDistance + 40});
+    object("Far", pine, {0, 0, pine->farDistance + 10}); // still in the sun's square
     shoot();
     EXPECT_EQ(display->counters()->triangles, nearTris + farTris);
+    RenderSettings::current().shadows = true;
+    shoot();
+    EXPECT_EQ(display->counters()->triangles, 2 * (nearTris + farTris));
 }
 
 TEST_F(RendererTest, StandInsFollowEachOtherOutwardsAndSmallPropsStopAtTheirDistance) {
@@ -779,6 +782,24 @@ TEST_F(RendererTest, GroundDetailFollowsTheVertexAlphaNearAndFadesOutFar) {
 
 // Under a cloud deck (shadowSoftness 1) a shadow takes away only part of the sun: the box's
 // shadow on the ground is lighter than under a clear sun, and the open ground is unchanged.
+TEST_F(RendererTest, CastersOutOfViewShadowWhatIsInViewAndNoOthersAreDrawnIntoTheMap) {
+    RenderSettings& rs = RenderSettings::current();
+    rs.sunDirection = glm::normalize(glm::vec3(1.0f, -1.0f, 0.0f)); // the light travels to the right
+    Camera* cam = camera({0, 3, 0}, {0, 0, 10});
+    cam->drawSky = false;
+    object("Ground", m::share(m::plane({400, 400}, m::colors::grass)), {0, 0, 0})->castShadows = false;
+    const MeshRef box = m::share(m::box({1, 6, 4}));
+    const long boxTris = long(box->indices.size() / 3);
+    // Left of the view, its shadow reaching in; behind the camera, its shadow falling aside.
+    object("Left", box, {-14, 3, 10});
+    object("Behind", box, {0, 3, -15});
+    const glm::vec2 shaded = pixelOf(*cam, {-8.5f, 0, 10}), open = pixelOf(*cam, {-8.5f, 0, 16});
+    for (glm::vec2 p : {shaded, open}) ASSERT_TRUE(p.x >= 0 && p.x < float(width) && p.y >= 0 && p.y < float(height));
+    const Picture pic = shoot();
+    EXPECT_LT(brightness(pic.at(shaded)), brightness(pic.at(open)) - 0.1f);
+    EXPECT_EQ(display->counters()->triangles, 2 + boxTris) << "the ground, and the left box into the map only";
+}
+
 TEST_F(RendererTest, SoftShadowsAreFainterThanASunnyDaysAndLeaveTheOpenGroundAlone) {
     RenderSettings& rs = RenderSettings::current();
     rs.sunDirection = glm::normalize(glm::vec3(-1.0f, -1.0f, 0.0f));
