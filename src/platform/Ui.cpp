@@ -10,18 +10,13 @@ namespace platform {
 
 namespace {
 
-// Every Canvas alive, in address order: the UI finds its canvases among thousands of scene
-// objects each frame by comparing component addresses, not by casting every component.
+// Every Canvas alive, in address order: the UI finds its canvases from here each frame, not
+// by looking through the thousands of scene objects.
 // Never destroyed: an engine that outlives it (one held in a static, say) still takes its
 // canvases off it when it goes.
 std::vector<const Component*>& liveCanvases() {
     static auto* all = new std::vector<const Component*>;
     return *all;
-}
-
-bool isCanvas(const Component* c) {
-    const auto& all = liveCanvases();
-    return std::binary_search(all.begin(), all.end(), c);
 }
 
 } // namespace
@@ -183,11 +178,16 @@ void UiSystem::collect(std::vector<std::pair<int, GameObject*>>& roots) const {
             if (up->getComponent<Canvas>()) return true;
         return false;
     };
-    auto hasCanvas = [](const GameObject& o) {
-        return std::any_of(o.components().begin(), o.components().end(), [](auto& c) { return isCanvas(c.get()); });
-    };
-    for (auto& o : Engine::current().objects())
-        if (o->activeInHierarchy() && !o->destroyMarked() && hasCanvas(*o))
+    // The objects holding a live canvas of this engine, found from the few canvases rather
+    // than from the thousands of objects; then taken in the engine's order.
+    Engine& engine = Engine::current();
+    std::vector<const GameObject*> holders;
+    for (const Component* c : liveCanvases())
+        if (c->isActiveAndEnabled() && &c->gameObject().engine() == &engine) holders.push_back(&c->gameObject());
+    if (holders.empty()) return;
+    std::sort(holders.begin(), holders.end());
+    for (auto& o : engine.objects())
+        if (std::binary_search(holders.begin(), holders.end(), o.get()) && !o->destroyMarked())
             if (auto* c = o->getComponent<Canvas>(); c && c->isActiveAndEnabled() && !nested(*o))
                 roots.emplace_back(c->sortOrder, o.get());
     std::stable_sort(roots.begin(), roots.end(), [](auto& a, auto& b) { return a.first < b.first; });
