@@ -259,11 +259,11 @@ bool SceneRenderer::initLit(LitProgram& p, int surface, int shadow, bool ground,
 }
 
 bool SceneRenderer::init(std::string& error) {
-    for (int surface = 0; surface < 2; ++surface)
-        for (int shadow = 0; shadow < 2; ++shadow)
-            if (!initLit(lit_[0][surface][shadow], surface, shadow, false, error)) return false;
+    // The plain lit program is the one every other falls back to; the rest are built when a
+    // scene first draws with them (a software GL keeps about a megabyte for each program).
+    if (!initLit(lit_[0][0][0], 0, 0, false, error)) return false;
     shadowProgram_ = gl::buildProgram("", shadowVertex, shadowFragment, error);
-    if (!shadowProgram_ || !sky_.init(error) || !water_.init(error)) return false;
+    if (!shadowProgram_ || !sky_.init(error)) return false;
     shadowViewProj_ = glGetUniformLocation(shadowProgram_.get(), "uLightViewProj");
     instanceBuffer_ = gl::makeBuffer();
     if (!initShadowMap()) {
@@ -583,8 +583,11 @@ const SceneRenderer::LitProgram* SceneRenderer::lit(int surface, int shadow, boo
         else Debug::logError("Renderer: " + error);
     }
     if (p.program) return &p;
-    // The ground's instance matrix is the identity, so the meshes' programs draw it too.
-    return ground ? lit(surface, shadow, false) : &lit_[0][surface == 2 ? 0 : surface][std::min(shadow, 1)];
+    // The ground's instance matrix is the identity, so the meshes' programs draw it too. Then
+    // the detail and the soft shadows go, then the texture and the shadows.
+    if (ground) return lit(surface, shadow, false);
+    if (surface == 2 || shadow == 2) return lit(surface == 2 ? 0 : surface, std::min(shadow, 1), false);
+    return &lit_[0][0][0];
 }
 
 void SceneRenderer::setFrameUniforms(const LitProgram& p) {
@@ -686,9 +689,10 @@ void SceneRenderer::drawWater(const Group& g, const glm::mat4& viewProj, glm::ve
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_TRUE);
-    water_.use(viewProj, cameraPos, RenderSettings::current(), Engine::current().unscaledTime(), sky_.picture());
-    water_.setColor(g.material->color);
-    drawGroup(g, counters);
+    if (water_.use(viewProj, cameraPos, RenderSettings::current(), Engine::current().unscaledTime(), sky_.picture())) {
+        water_.setColor(g.material->color);
+        drawGroup(g, counters);
+    }
     glDepthMask(GL_FALSE); // as the see-through groups after it expect
 }
 

@@ -1,6 +1,7 @@
 #include "platform/render/Sky.hpp"
 
 #include "platform/Display.hpp"
+#include "platform/Log.hpp"
 
 #include <glm/gtc/type_ptr.hpp>
 
@@ -140,25 +141,16 @@ bool Sky::init(std::string& error) {
     const std::string lookup = lookupSource();
     bandProgram_ = gl::buildProgram(lookup, meshVertex, bandFragment, error);
     domeProgram_ = gl::buildProgram(lookup, meshVertex, domeFragment, error);
-    pictureProgram_ = gl::buildProgram(noiseFunctions, bakeVertex, pictureFragment, error);
-    profileProgram_ = gl::buildProgram(noiseFunctions, bakeVertex, profileFragment, error);
-    if (!bandProgram_ || !domeProgram_ || !pictureProgram_ || !profileProgram_) return false;
+    // The strip's program draws once, here; a software GL keeps about a megabyte for every
+    // program it holds, so it goes when done.
+    const gl::Program profileProgram = gl::buildProgram(noiseFunctions, bakeVertex, profileFragment, error);
+    if (!bandProgram_ || !domeProgram_ || !profileProgram) return false;
     auto u = [](const gl::Program& p, const char* name) { return glGetUniformLocation(p.get(), name); };
     bandViewProj_ = u(bandProgram_, "uViewProj");
     bandHorizon_ = u(bandProgram_, "uHorizon");
     bandRidge_ = u(bandProgram_, "uRidge");
     bandForest_ = u(bandProgram_, "uForest");
     domeViewProj_ = u(domeProgram_, "uViewProj");
-    pictureSize_ = u(pictureProgram_, "uSize");
-    pictureTop_ = u(pictureProgram_, "uTop");
-    pictureHorizon_ = u(pictureProgram_, "uHorizon");
-    pictureGround_ = u(pictureProgram_, "uGround");
-    pictureSunDir_ = u(pictureProgram_, "uSunDir");
-    pictureSunColor_ = u(pictureProgram_, "uSunColor");
-    pictureClouds_ = u(pictureProgram_, "uClouds");
-    profileWidth_ = u(profileProgram_, "uWidth");
-    glUseProgram(pictureProgram_.get());
-    glUniform1f(u(pictureProgram_, "uReach"), pictureReach);
     glUseProgram(domeProgram_.get());
     glUniform1i(u(domeProgram_, "uSky"), skyUnit);
     glUseProgram(bandProgram_.get());
@@ -197,11 +189,12 @@ bool Sky::init(std::string& error) {
     if (complete) {
         glViewport(0, 0, profileTexels, 1);
         glDisable(GL_DEPTH_TEST);
-        glUseProgram(profileProgram_.get());
-        glUniform1f(profileWidth_, float(profileTexels));
+        glUseProgram(profileProgram.get());
+        glUniform1f(u(profileProgram, "uWidth"), float(profileTexels));
         glBindVertexArray(emptyVao_.get());
         glDrawArrays(GL_TRIANGLES, 0, 3);
         glBindVertexArray(0);
+        glUseProgram(0); // a deleted program lasts while it is current
     }
     if (complete) {
         // The band round the horizon follows the outlines' heights, so keep them.
@@ -236,22 +229,32 @@ void Sky::prepare(const RenderSettings& s) {
 }
 
 void Sky::bake(const RenderSettings& s) {
+    // The picture's program is built for each bake (a change of level or weather) and let go
+    // after it, like the strip's.
+    std::string error;
+    const gl::Program program = gl::buildProgram(noiseFunctions, bakeVertex, pictureFragment, error);
+    if (!program) Debug::logError("Sky: " + error);
+    auto u = [&](const char* name) { return glGetUniformLocation(program.get(), name); };
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_.get());
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, picture_.get(), 0);
     glViewport(0, 0, pictureSize, pictureSize);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
-    glUseProgram(pictureProgram_.get());
-    glUniform1f(pictureSize_, float(pictureSize));
-    setVec3(pictureTop_, s.skyTop);
-    setVec3(pictureHorizon_, s.skyHorizon);
-    setVec3(pictureGround_, s.fogColor);
-    setVec3(pictureSunDir_, -s.sunDirection);
-    setVec3(pictureSunColor_, s.sunColor);
-    glUniform4f(pictureClouds_, s.cloudColor.x, s.cloudColor.y, s.cloudColor.z, s.cloudCover);
-    glBindVertexArray(emptyVao_.get());
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    if (program) {
+        glUseProgram(program.get());
+        glUniform1f(u("uReach"), pictureReach);
+        glUniform1f(u("uSize"), float(pictureSize));
+        setVec3(u("uTop"), s.skyTop);
+        setVec3(u("uHorizon"), s.skyHorizon);
+        setVec3(u("uGround"), s.fogColor);
+        setVec3(u("uSunDir"), -s.sunDirection);
+        setVec3(u("uSunColor"), s.sunColor);
+        glUniform4f(u("uClouds"), s.cloudColor.x, s.cloudColor.y, s.cloudColor.z, s.cloudCover);
+        glBindVertexArray(emptyVao_.get());
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glUseProgram(0);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glEnable(GL_DEPTH_TEST);
 

@@ -76,7 +76,7 @@ private:
     static Key keyOf(const RenderSettings& s);
     void bake(const RenderSettings& s);
 
-    gl::Program bandProgram_, domeProgram_, pictureProgram_, profileProgram_;
+    gl::Program bandProgram_, domeProgram_;
     gl::Texture picture_, profile_;
     Outline outline_; // read back from the strip once
     gl::Framebuffer fbo_;
@@ -87,8 +87,6 @@ private:
     bool hasBake_ = false;
     GLint domeViewProj_ = -1;
     GLint bandViewProj_ = -1, bandHorizon_ = -1, bandRidge_ = -1, bandForest_ = -1;
-    GLint pictureSize_ = -1, pictureTop_ = -1, pictureHorizon_ = -1, pictureGround_ = -1, pictureSunDir_ = -1,
-          pictureSunColor_ = -1, pictureClouds_ = -1, profileWidth_ = -1;
 };
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/render/Water.hpp"
 
+#include "platform/Log.hpp"
 #include "platform/Rendering.hpp"
 #include "platform/render/Sky.hpp"
 
@@ -97,8 +98,14 @@ bool WaterProgram::init(std::string& error) {
     return true;
 }
 
-void WaterProgram::use(const glm::mat4& viewProj, glm::vec3 cameraPos, const RenderSettings& s, double seconds,
+bool WaterProgram::use(const glm::mat4& viewProj, glm::vec3 cameraPos, const RenderSettings& s, double seconds,
                        GLuint skyPicture) {
+    if (!tried_) {
+        tried_ = true;
+        std::string error;
+        if (!init(error)) Debug::logError("Renderer: the water's shader: " + error);
+    }
+    if (!program_) return false;
     glUseProgram(program_.get());
     glUniformMatrix4fv(viewProj_, 1, GL_FALSE, glm::value_ptr(viewProj));
     setVec3(cameraPos_, cameraPos);
@@ -113,6 +120,7 @@ void WaterProgram::use(const glm::mat4& viewProj, glm::vec3 cameraPos, const Ren
     glActiveTexture(GL_TEXTURE0 + Sky::skyUnit);
     glBindTexture(GL_TEXTURE_2D, skyPicture);
     glActiveTexture(GL_TEXTURE0);
+    return true;
 }
 
 void WaterProgram::setColor(glm::vec4 c) { glUniform4f(color_, c.r, c.g, c.b, c.a); }
