@@ -42,19 +42,20 @@ uniform float uShininess;
 uniform float uShadowOffset; // metres along the normal where the shadow map is looked up
 uniform float uKindAlpha;    // 1: the vertex alpha names a ground kind (a detail material)
 uniform vec2 uDetailFade;    // metres from the camera where the ground's detail fades out
-flat out vec4 vBase;  // ambient light; alpha
-flat out vec3 vSun;   // what the sun adds where it is not shadowed
+uniform float uDetailScale;  // the detail texture's repeats per metre
+flat out vec4 vBase;  // the light no shadow takes away; alpha
 out float vFog;
 #ifdef SHADOWED
+uniform vec2 uShadowSoft;    // the soft lookups' spread; the share of the sun a shadow takes
+flat out vec3 vSun;   // the sun's light that a shadow takes away
 out vec3 vShadow;     // in the shadow map, at the surface
 flat out vec3 vShadowLift;    // added to vShadow: the face's lift off itself
-flat out float vShadowWeight; // how far the shadow lookup counts: not at all where the sun grazes
 #endif
 #ifdef TEXTURED
 out vec2 vUv;
 #endif
 #ifdef DETAIL
-out vec3 vGround;     // world x and z; how much the detail shows (1 near, 0 past the fade)
+out vec3 vGround;     // where on the detail texture (world x and z); how much it shows (1 near, 0 past the fade)
 flat out vec4 vKind;  // what each of the detail texture's channels adds, by the vertex alpha
 #endif
 void main() {
@@ -79,14 +80,14 @@ void main() {
         specular = pow(max(dot(n, h), 0.0), uShininess) * 0.35;
     }
 #endif
+    vec3 sun = (albedo.rgb * ndl + vec3(specular)) * uSunColor * (1.0 - uUnlit);
     vBase = vec4(albedo.rgb * mix(uAmbient, vec3(1.0), uUnlit), mix(albedo.a, uColor.a, uKindAlpha));
-    vSun = (albedo.rgb * ndl + vec3(specular)) * uSunColor * (1.0 - uUnlit);
     vFog = clamp((dist - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
 #ifdef TEXTURED
     vUv = aUv;
 #endif
 #ifdef DETAIL
-    vGround = vec3(world.xz, 1.0 - smoothstep(uDetailFade.x, uDetailFade.y, dist));
+    vGround = vec3(world.xz * uDetailScale, 1.0 - smoothstep(uDetailFade.x, uDetailFade.y, dist));
     // 2.6: twice the channel's value, its contrast raised by a third.
     vKind = 2.6 * clamp(1.0 - abs(aColor.a * 5.0 - vec4(1.0, 2.0, 3.0, 4.0)), 0.0, 1.0);
 #endif
@@ -98,7 +99,11 @@ void main() {
     vShadowLift = mat3(uShadowMatrix) * (n * uShadowOffset * (1.0 + 2.5 * grazing));
     // A face the sun only grazes gets a tenth of its light or less: whether it is shadowed
     // then barely shows, but the map cannot tell at that slope and would draw saw teeth.
-    vShadowWeight = smoothstep(0.04, 0.2, ndl);
+    // So a shadow takes less of the sun there, and none at all where the sun is behind it.
+    vSun = sun * (smoothstep(0.04, 0.2, ndl) * uShadowSoft.y);
+    vBase.rgb += sun - vSun;
+#else
+    vBase.rgb += sun;
 #endif
     gl_Position = uViewProj * world;
 }
@@ -121,19 +126,17 @@ in vec2 vUv;
 #endif
 #ifdef DETAIL
 uniform sampler2D uDetail;
-uniform float uDetailScale; // repeats per metre
 in vec3 vGround;
 flat in vec4 vKind;
 #endif
 flat in vec4 vBase;
-flat in vec3 vSun;
 in float vFog;
 #ifdef SHADOWED
 uniform sampler2DShadow uShadowMap;
 uniform vec2 uShadowSoft; // spread of the SOFT lookups in map units; share of the sun a shadow takes
+flat in vec3 vSun;
 in vec3 vShadow;
 flat in vec3 vShadowLift;
-flat in float vShadowWeight;
 #endif
 out vec4 fragColor;
 void main() {
@@ -147,16 +150,16 @@ void main() {
 #else
     float lit = texture(uShadowMap, at);
 #endif
-    vec3 c = vBase.rgb + vSun * mix(1.0, lit, vShadowWeight * uShadowSoft.y);
+    vec3 c = vBase.rgb + vSun * lit;
 #else
-    vec3 c = vBase.rgb + vSun;
+    vec3 c = vBase.rgb;
 #endif
 #ifdef DETAIL
     // The texture's mipmaps are not blended (that is a second read); instead the level is
     // picked with a dither offset, so where one level gives way to the next the grain
     // changes over a dithered band rather than along a hard line. The offset is the same
     // over each 2x2 block of pixels: a software GL takes one level per block anyway.
-    vec2 uv = vGround.xy * uDetailScale;
+    vec2 uv = vGround.xy;
     vec2 texels = uv * vec2(textureSize(uDetail, 0));
     vec2 across = dFdx(texels), down = dFdy(texels);
     float dither = fract(52.98 * fract(dot(floor(gl_FragCoord.xy * 0.5), vec2(0.06711, 0.00584)))) - 0.5;
@@ -276,8 +279,10 @@ bool SceneRenderer::init(std::string& error) {
 bool SceneRenderer::initShadowMap() {
     shadowMap_ = gl::makeTexture();
     glBindTexture(GL_TEXTURE_2D, shadowMap_.get());
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowMapSize, shadowMapSize, 0, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_INT, nullptr);
+    // 16-bit depth: 1.2 cm steps over the sun's depth range, finer than the lift off each
+    // surface, and half the memory a software GL reads for every lookup.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, shadowMapSize, shadowMapSize, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_SHORT, nullptr);
     // Linear filtering with comparison gives 2x2 percentage-closer filtering per lookup.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
