@@ -29,8 +29,10 @@ struct Bounds {
 void orderBySquare(const Mesh& m, const std::vector<std::uint32_t>& tris, const Bounds& b,
                    std::vector<std::uint32_t>& order, std::vector<std::size_t>& starts) {
     const glm::vec3 size = b.hi - b.lo;
-    const int sideX = std::clamp(int(std::ceil(size.x / squareSize)), 1, 32);
-    const int sideZ = std::clamp(int(std::ceil(size.z / squareSize)), 1, 32);
+    // At most 32 squares a side: a longer mesh gets larger squares.
+    const float square = std::max(squareSize, std::max(size.x, size.z) / 32.0f);
+    const int sideX = std::clamp(int(std::ceil(size.x / square)), 1, 32);
+    const int sideZ = std::clamp(int(std::ceil(size.z / square)), 1, 32);
     if (tris.size() < cutTriangles || sideX * sideZ < 2) {
         order = tris;
         starts = {0, tris.size()};
@@ -41,8 +43,8 @@ void orderBySquare(const Mesh& m, const std::vector<std::uint32_t>& tris, const 
     for (std::size_t t = 0; t < tris.size(); ++t) {
         const std::uint32_t* i = &m.indices[tris[t]];
         const glm::vec3 c = (m.positions[i[0]] + m.positions[i[1]] + m.positions[i[2]]) / 3.0f;
-        const int cx = std::clamp(int((c.x - b.lo.x) / squareSize), 0, sideX - 1);
-        const int cz = std::clamp(int((c.z - b.lo.z) / squareSize), 0, sideZ - 1);
+        const int cx = std::clamp(int((c.x - b.lo.x) / square), 0, sideX - 1);
+        const int cz = std::clamp(int((c.z - b.lo.z) / square), 0, sideZ - 1);
         ++starts[std::size_t(cell[t] = cz * sideX + cx) + 1];
     }
     for (std::size_t c = 1; c < starts.size(); ++c) starts[c] += starts[c - 1];

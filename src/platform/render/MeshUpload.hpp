@@ -32,9 +32,10 @@ struct MeshUpload {
 };
 
 // Meshes of at least cutTriangles that reach over more than one square of squareSize metres
-// are cut into such squares.
-inline constexpr std::size_t cutTriangles = 1024;
-inline constexpr float squareSize = 100.0f;
+// are cut into such squares (larger ones for meshes over 32 squares long): a stretch of road
+// beside the camera draws little more than what is in view.
+inline constexpr std::size_t cutTriangles = 512;
+inline constexpr float squareSize = 40.0f;
 
 // Indices naming no vertex are dropped with their triangle.
 MeshUpload prepareUpload(const Mesh& mesh);

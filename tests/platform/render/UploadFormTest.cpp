@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <tuple>
@@ -109,7 +110,8 @@ TEST(UploadForm, MeshesKeepEveryFaceWithFewerVerticesAndSmallIndices) {
         }
     }
     // The 356 m field is cut into squares of the ground plan; small meshes stay whole.
-    EXPECT_EQ(prepareUpload(meshes[3].second).pieces.size(), 8u);
+    const auto squares = [](float metres) { return std::size_t(std::ceil(metres / squareSize)); };
+    EXPECT_EQ(prepareUpload(meshes[3].second).pieces.size(), squares(356) * squares(156));
     EXPECT_EQ(prepareUpload(meshes[2].second).pieces.size(), 1u);
 }
 
