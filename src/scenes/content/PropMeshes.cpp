@@ -31,6 +31,11 @@ Mesh trunk(float radius, float height, int segments) {
 
 // Beyond this a tree shows its simple stand-in: about a hundred pixels tall at 720p.
 float treeDetailDistance(float height) { return std::max(60.0f, height * 9.0f); }
+// And beyond this the simplest, about thirty pixels tall: most of a forest in view.
+float treeFarDistance(float height) { return std::max(200.0f, height * 25.0f); }
+
+// A trunk seen from afar: a thin three-sided spike whose tip is lost in the crown.
+Mesh farTrunk(float radius, float height) { return cone(radius, height, 3, colors::bark, false); }
 
 } // namespace
 
@@ -81,9 +86,15 @@ Mesh pineTree(float height, std::uint32_t seed) {
     far.add(trunk(height * 0.04f, trunkH, 3), glm::mat4(1.0f));
     far.add(cone(height * 0.23f, height * 0.82f, 6, shade(colors::pine, tone * 0.95f), false),
             at({0, trunkH * 0.6f, 0}));
+    MeshBuilder farther;
+    farther.add(farTrunk(height * 0.04f, height * 0.6f), glm::mat4(1.0f));
+    farther.add(cone(height * 0.23f, height * 0.82f, 5, shade(colors::pine, tone * 0.95f), false),
+                at({0, trunkH * 0.6f, 0}));
     Mesh near = b.done();
     near.farMesh = std::make_shared<Mesh>(far.done());
     near.farDistance = treeDetailDistance(height);
+    near.farMesh->farMesh = std::make_shared<Mesh>(farther.done());
+    near.farMesh->farDistance = treeFarDistance(height);
     return near;
 }
 
@@ -103,9 +114,14 @@ Mesh broadleafTree(float height, std::uint32_t seed) {
     MeshBuilder far;
     far.add(trunk(height * 0.06f, trunkH, 3), glm::mat4(1.0f));
     far.add(crown, glm::scale(at(glm::vec3(0, 0.66f, 0) * height), glm::vec3(0.34f * height)));
+    MeshBuilder farther;
+    farther.add(farTrunk(height * 0.06f, height * 0.8f), glm::mat4(1.0f));
+    farther.add(crown, glm::scale(at(glm::vec3(0, 0.66f, 0) * height), glm::vec3(0.34f * height)));
     Mesh near = b.done();
     near.farMesh = std::make_shared<Mesh>(far.done());
     near.farDistance = treeDetailDistance(height);
+    near.farMesh->farMesh = std::make_shared<Mesh>(farther.done());
+    near.farMesh->farDistance = treeFarDistance(height);
     return near;
 }
 
