@@ -207,6 +207,8 @@ Mesh rock(float size, std::uint32_t seed) {
     // Twenty faces instead of eighty once it is under about seventeen pixels wide at 720p.
     near.farMesh = std::make_shared<Mesh>(stone(size, seed, 0));
     near.farDistance = 40.0f * size;
+    // Past about seven pixels wide it is left out, as the bushes are.
+    near.drawDistance = 100.0f * size;
     return near;
 }
 
