@@ -33,6 +33,9 @@ struct Mesh {
     std::shared_ptr<Mesh> farMesh;
     float farDistance = 0.0f;
     float drawDistance = 0.0f; // metres: not drawn farther from the camera (0 = to the fog)
+    // A cheaper mesh that casts this one's shadow, for shapes whose outline it keeps to within
+    // a shadow map texel (nullptr: the mesh casts its own).
+    std::shared_ptr<Mesh> shadowMesh;
     void releaseData();
     void computeBounds();
     void computeFlatNormals(); // unshares vertices: the low-poly faceted look

@@ -474,15 +474,22 @@ void SceneRenderer::collect(const Planes& view, const Planes& light, bool shadow
         if (!seen && !casts) continue;
         // The stand-in for its distance is what is seen and what casts the shadow.
         GpuMesh* shown = g;
+        const Mesh* shownMesh = r->mesh.get();
         for (const Mesh* m = r->mesh.get(); m->farMesh && m->farDistance > 0 && away > m->farDistance;) {
             GpuMesh* far = upload(m->farMesh);
-            if (!far->pieces.empty()) shown = far;
+            if (!far->pieces.empty()) {
+                shown = far;
+                shownMesh = m->farMesh.get();
+            }
             m = m->farMesh.get();
         }
+        GpuMesh* caster = shown;
+        if (casts && shownMesh->shadowMesh)
+            if (GpuMesh* s = upload(shownMesh->shadowMesh); !s->pieces.empty()) caster = s;
         bool any = false;
         const float detailReach = mat && mat->detail ? RenderSettings::current().detailFadeEnd : 0.0f;
         if (seen) addItems(shown, world, view, shadows ? &light : nullptr, eye, fogEnd, detailReach, base, viewItems_, any);
-        if (casts) addItems(shown, world, light, nullptr, eye, 1e30f, 0.0f, base, shadowItems_, any);
+        if (casts) addItems(caster, world, light, nullptr, eye, 1e30f, 0.0f, base, shadowItems_, any);
         if (any) matrices_.push_back(world);
     }
     prepared_.clear();

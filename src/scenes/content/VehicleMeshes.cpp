@@ -116,6 +116,8 @@ TruckParts truck(int variant) {
     parts.wheelRadius = t.wheelRadius;
     parts.wheelWidth = t.wheelWidth;
     parts.wheel = wheelMesh(t.wheelRadius, t.wheelWidth);
+    // Its shadow is the tyre's outline: ten sides keep it to within a couple of centimetres.
+    parts.wheel.shadowMesh = std::make_shared<Mesh>(wheelMesh(t.wheelRadius, t.wheelWidth, 10));
     for (std::size_t i = 0; i < t.axles.size(); ++i)
         for (float side : {-1.0f, 1.0f}) {
             parts.wheelPositions.push_back({side * t.track * 0.5f, t.wheelRadius, t.axles[i]});

@@ -800,6 +800,18 @@ TEST_F(RendererTest, CastersOutOfViewShadowWhatIsInViewAndNoOthersAreDrawnIntoTh
     EXPECT_EQ(display->counters()->triangles, 2 + boxTris) << "the ground, and the left box into the map only";
 }
 
+TEST_F(RendererTest, AShadowStandInCastsInPlaceOfItsMesh) {
+    Camera* cam = camera({0, 2, -6}, {0, 0.5f, 0});
+    cam->drawSky = false;
+    const MeshRef wheel = m::share(content::truck(0).wheel);
+    ASSERT_TRUE(wheel->shadowMesh);
+    const long tris = long(wheel->indices.size() / 3), shadowTris = long(wheel->shadowMesh->indices.size() / 3);
+    EXPECT_LT(shadowTris * 2, tris);
+    object("Wheel", wheel, {0, 0.5f, 0});
+    shoot();
+    EXPECT_EQ(display->counters()->triangles, tris + shadowTris);
+}
+
 TEST_F(RendererTest, SoftShadowsAreFainterThanASunnyDaysAndLeaveTheOpenGroundAlone) {
     RenderSettings& rs = RenderSettings::current();
     rs.sunDirection = glm::normalize(glm::vec3(-1.0f, -1.0f, 0.0f));
