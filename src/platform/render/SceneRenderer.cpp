@@ -450,18 +450,31 @@ void SceneRenderer::collect(const Planes& view, const Planes& light, bool shadow
     }
     prepareNewMeshes(fresh);
     const glm::vec3 sunDir = glm::normalize(RenderSettings::current().sunDirection);
+    // Renderers of one parent (a forest's trees, a truck's parts) mostly follow each other
+    // here: the parent's world matrix is worked out once for a run of them.
+    const GameObject* lastParent = nullptr;
+    glm::mat4 parentWorld(1.0f);
+    auto worldOf = [&](const MeshRenderer& r) {
+        const GameObject* parent = r.gameObject().parent();
+        if (!parent) return r.transform().localMatrix();
+        if (parent != lastParent) {
+            lastParent = parent;
+            parentWorld = parent->transform().worldMatrix();
+        }
+        return parentWorld * r.transform().localMatrix();
+    };
     for (auto [r, uploadedMesh] : drawn_) {
         const Material* mat = r->material() ? r->material().get() : nullptr;
         const Item base{nullptr, mat, std::uint32_t(matrices_.size()), r->castShadows, r->receiveShadows};
         if (const TerrainRenderer* t = r->terrain()) {
-            const glm::mat4 world = r->transform().worldMatrix();
+            const glm::mat4 world = worldOf(*r);
             // The ground's squares are uploaded in world space.
             if (addTerrain(*t, world, view, light, shadows, eye, fogEnd, base)) matrices_.push_back(glm::mat4(1.0f));
             continue;
         }
         GpuMesh* g = uploadedMesh ? uploadedMesh : upload(r->mesh);
         if (g->pieces.empty()) continue;
-        const glm::mat4 world = r->transform().worldMatrix();
+        const glm::mat4 world = worldOf(*r);
         const glm::vec3 center(world * glm::vec4(g->center, 1.0f));
         const glm::mat3 m3(world);
         const glm::vec3 extent = glm::abs(m3[0]) * g->extent.x + glm::abs(m3[1]) * g->extent.y +
