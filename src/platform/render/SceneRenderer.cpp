@@ -438,6 +438,13 @@ void SceneRenderer::collect(const Planes& view, const Planes& light, bool shadow
     Engine* engine = &Engine::current();
     drawn_.clear();
     std::vector<const Mesh*> fresh;
+    std::vector<MeshRef> standIns;
+    for (const std::weak_ptr<Mesh>& w : standInsDue_)
+        if (MeshRef m = w.lock(); m && !uploaded(m)) {
+            fresh.push_back(m.get());
+            standIns.push_back(std::move(m));
+        }
+    standInsDue_.clear();
     for (MeshRenderer* r : MeshRenderer::all()) {
         if (&r->gameObject().engine() != engine) continue;
         if (!r->isActiveAndEnabled() || r->gameObject().destroyMarked()) continue;
@@ -449,6 +456,7 @@ void SceneRenderer::collect(const Planes& view, const Planes& light, bool shadow
         drawn_.push_back({r, g});
     }
     prepareNewMeshes(fresh);
+    for (const MeshRef& m : standIns) upload(m);
     const glm::vec3 sunDir = glm::normalize(RenderSettings::current().sunDirection);
     // Renderers of one parent (a forest's trees, a truck's parts) mostly follow each other
     // here: the parent's world matrix is worked out once for a run of them.
@@ -472,7 +480,11 @@ void SceneRenderer::collect(const Planes& view, const Planes& light, bool shadow
             if (addTerrain(*t, world, view, light, shadows, eye, fogEnd, base)) matrices_.push_back(glm::mat4(1.0f));
             continue;
         }
-        GpuMesh* g = uploadedMesh ? uploadedMesh : upload(r->mesh);
+        GpuMesh* g = uploadedMesh;
+        if (!g) {
+            g = upload(r->mesh);
+            for (const Mesh* m = r->mesh.get(); m->farMesh; m = m->farMesh.get()) standInsDue_.push_back(m->farMesh);
+        }
         if (g->pieces.empty()) continue;
         const glm::mat4 world = worldOf(*r);
         const glm::vec3 center(world * glm::vec4(g->center, 1.0f));

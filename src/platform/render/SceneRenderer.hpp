@@ -105,6 +105,10 @@ private:
 
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
     std::unordered_map<const Mesh*, MeshUpload> prepared_; // upload forms made ahead, this frame
+    // Stand-ins of the meshes uploaded last frame: they go up in the next, so none keeps its
+    // CPU copy until it is first seen far off, and the frame that brings their meshes does not
+    // wait for them.
+    std::vector<std::weak_ptr<Mesh>> standInsDue_;
     std::unordered_map<const TerrainRenderer*, GpuTerrain> terrains_;
     // [meshes, ground][plain, textured, ground detail][unshadowed, shadowed, soft shadows]
     LitProgram lit_[2][3][3];

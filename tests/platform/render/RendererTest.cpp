@@ -626,6 +626,22 @@ TEST_F(RendererTest, StandInsFollowEachOtherOutwardsAndSmallPropsStopAtTheirDist
     EXPECT_GT(car->boundsMax.z - car->boundsMin.z, 3.0f);
 }
 
+TEST_F(RendererTest, StandInsNotYetSeenLetGoOfTheirDataSoonAfterTheirMesh) {
+    RenderSettings::current().shadows = false;
+    Camera* cam = camera({0, 5, 0}, {0, 5, 100});
+    cam->drawSky = false;
+    const MeshRef pine = m::share(content::pineTree(5));
+    ASSERT_TRUE(pine->farMesh);
+    const long nearTris = long(pine->indices.size() / 3);
+    object("Near", pine, {0, 0, 20});
+    world.frame();
+    world.frame();
+    const Mesh& far = *pine->farMesh;
+    EXPECT_EQ(far.positions.capacity() + far.normals.capacity() + far.colors.capacity() + far.indices.capacity(), 0u);
+    shoot();
+    EXPECT_EQ(display->counters()->triangles, nearTris) << "only the near tree is drawn";
+}
+
 TEST_F(RendererTest, BigMeshesAreCutSoOnlyPiecesInViewAreDrawn) {
     RenderSettings::current().shadows = false;
     m::Heightfield field(201, 201, 2.0f); // 80,000 triangles, 400 m square
