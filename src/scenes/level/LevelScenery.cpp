@@ -90,6 +90,7 @@ Mesh farmTrack(const LevelGround& ground, glm::vec3 centre, glm::vec3 across, fl
 
 // One shared material for everything coloured per vertex, so renderers batch.
 constexpr float roadPieceLength = 120;    // metres of road per renderer (culled one by one)
+constexpr float roadMidDistance = 80;     // metres from the camera where a stretch takes half its sections
 constexpr float roadDetailDistance = 200; // metres from the camera where a stretch turns simple
 
 MaterialRef vertexColored() {
@@ -313,13 +314,17 @@ void LevelScenery::buildGroundAndRoad() {
     style.wornColor = glm::vec4(glm::vec3(style.asphaltColor) * 1.25f, 0.5f * (groundKind::gravel + groundKind::asphalt));
     style.centreBand = 1.2f;
     style.centreColor = glm::vec4(glm::vec3(style.asphaltColor) * 0.85f, groundKind::asphalt);
-    // Stretches of road, each with a stand-in for afar: sections four times as long and no
-    // centre dashes (thinner than a pixel there).
+    // Stretches of road, each with two stand-ins: from the middle distance sections twice as
+    // long (a curve strays from its arc by a few centimetres), and afar four times as long and
+    // no centre dashes (thinner than a pixel there).
+    mesh::RoadStyle mid = style;
+    mid.spacing = style.spacing * 2;
     mesh::RoadStyle far = style;
     far.spacing = style.spacing * 4;
     far.dashes = false;
     far.wornEdge = far.centreBand = 0;
     std::vector<Mesh> near = mesh::roadPieces(road_->samples(), style, roadPieceLength);
+    std::vector<Mesh> between = mesh::roadPieces(road_->samples(), mid, roadPieceLength);
     std::vector<Mesh> afar = mesh::roadPieces(road_->samples(), far, roadPieceLength);
     auto* road = make("Road");
     // In the rain the asphalt shines where the sky catches it.
@@ -331,8 +336,10 @@ void LevelScenery::buildGroundAndRoad() {
     }
     for (std::size_t i = 0; i < near.size(); ++i) {
         MeshRef piece = mesh::share(std::move(near[i]));
-        piece->farMesh = mesh::share(std::move(afar[i]));
-        piece->farDistance = roadDetailDistance;
+        piece->farMesh = mesh::share(std::move(between[i]));
+        piece->farDistance = roadMidDistance;
+        piece->farMesh->farMesh = mesh::share(std::move(afar[i]));
+        piece->farMesh->farDistance = roadDetailDistance;
         addRenderer(make("RoadSurface", road), piece, asphalt)->castShadows = false;
     }
 }
