@@ -28,9 +28,9 @@ Mesh wheelMesh(float radius, float width, int tyreSides = 24) {
     return b.done();
 }
 
-// Distances where a vehicle turns to its stand-ins: the wheels are then under about twelve
-// and four pixels across at 720p.
-constexpr float vehicleDetailDistance = 35.0f, vehicleFarDistance = 110.0f;
+// Distances where a vehicle turns to its stand-ins: the wheels are then under about twelve,
+// four and two pixels across at 720p.
+constexpr float vehicleDetailDistance = 35.0f, vehicleFarDistance = 110.0f, vehicleFarthestDistance = 250.0f;
 
 struct TruckShape {
     glm::vec4 paint;
@@ -198,7 +198,9 @@ Mesh carAt(int variant, glm::vec4 paint, int detail) {
         b.add(box({0.3f, 0.14f, 0.05f}, {1.0f, 0.97f, 0.85f, 1}), at({side * s.width * 0.32f, bodyY + 0.1f, s.length * 0.5f}));
         b.add(box({0.3f, 0.12f, 0.05f}, colors::red), at({side * s.width * 0.34f, bodyY + 0.12f, -s.length * 0.5f}));
     }
-    const Mesh wheel = wheelMesh(s.wheelR, 0.24f, detail == 0 ? 24 : detail == 1 ? 10 : 6);
+    // Farthest off a wheel is a dark block of its size.
+    const Mesh wheel = detail > 2 ? box({0.24f, s.wheelR * 2, s.wheelR * 2}, colors::tyre)
+                                  : wheelMesh(s.wheelR, 0.24f, detail == 0 ? 24 : detail == 1 ? 10 : 6);
     const float axle = s.length * 0.5f - s.wheelR - 0.35f;
     for (float z : {axle, -axle})
         for (float side : {-1.0f, 1.0f}) b.add(wheel, at({side * (s.width * 0.5f - 0.1f), s.wheelR, z}));
@@ -214,6 +216,8 @@ Mesh car(int variant, glm::vec4 paint) {
     near.farDistance = vehicleDetailDistance;
     near.farMesh->farMesh = std::make_shared<Mesh>(carAt(variant, paint, 2));
     near.farMesh->farDistance = vehicleFarDistance;
+    near.farMesh->farMesh->farMesh = std::make_shared<Mesh>(carAt(variant, paint, 3));
+    near.farMesh->farMesh->farDistance = vehicleFarthestDistance;
     return near;
 }
 
