@@ -10,6 +10,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace platform {
 
@@ -421,7 +424,19 @@ void Engine::loadSceneImmediately(int index) {
     build(index);
     for (auto& s : systems_) s->afterSceneLoad();
     sceneLoadTimesMs.emplace_back(scenes_[index].name, nowMs() - t0);
+    settledAtFrame_ = frameCount_ + 5;
 }
+
+namespace {
+// A scene's first frames free much of what building and uploading it took (temporary meshes,
+// upload forms, sounds being made), scattered among what stays; the allocator keeps those
+// pages. Handing them back once then keeps a level's peak a couple of megabytes lower.
+void releaseFreePages() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+} // namespace
 
 void Engine::build(int index) {
     activeScene_ = index;
@@ -466,6 +481,10 @@ void Engine::frame(double realDelta) {
     }
     for (auto& s : systems_) s->endFrame();
     input_->endFrame();
+    if (settledAtFrame_ && frameCount_ >= settledAtFrame_) {
+        settledAtFrame_ = 0;
+        releaseFreePages();
+    }
 }
 
 void Engine::advanceClocks(double realDelta) {

@@ -237,6 +237,7 @@ private:
     float deltaTime_ = 0, unscaledDeltaTime_ = 0;
     double gameTime_ = 0, unscaledTime_ = 0, fixedAccumulator_ = 0;
     std::uint64_t frameCount_ = 0;
+    std::uint64_t settledAtFrame_ = 0; // a few frames after a scene load; 0 once handled
     bool inFixed_ = false;
     bool inFrame_ = false;
     int suspendCount_ = 0;
