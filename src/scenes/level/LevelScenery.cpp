@@ -92,6 +92,7 @@ Mesh farmTrack(const LevelGround& ground, glm::vec3 centre, glm::vec3 across, fl
 constexpr float roadPieceLength = 120;    // metres of road per renderer (culled one by one)
 constexpr float roadMidDistance = 80;     // metres from the camera where a stretch takes half its sections
 constexpr float roadDetailDistance = 200; // metres from the camera where a stretch turns simple
+constexpr float roadFarDistance = 400;    // and where its edge lines are a quarter of a pixel wide
 
 MaterialRef vertexColored() {
     static MaterialRef m = [] {
@@ -314,9 +315,9 @@ void LevelScenery::buildGroundAndRoad() {
     style.wornColor = glm::vec4(glm::vec3(style.asphaltColor) * 1.25f, 0.5f * (groundKind::gravel + groundKind::asphalt));
     style.centreBand = 1.2f;
     style.centreColor = glm::vec4(glm::vec3(style.asphaltColor) * 0.85f, groundKind::asphalt);
-    // Stretches of road, each with two stand-ins: from the middle distance sections twice as
-    // long (a curve strays from its arc by a few centimetres), and afar four times as long and
-    // no centre dashes (thinner than a pixel there).
+    // Stretches of road, each with three stand-ins: from the middle distance sections twice as
+    // long (a curve strays from its arc by a few centimetres), afar four times as long and no
+    // centre dashes (thinner than a pixel there), and farther still no edge lines either.
     mesh::RoadStyle mid = style;
     mid.spacing = style.spacing * 2;
     mesh::RoadStyle far = style;
@@ -326,6 +327,9 @@ void LevelScenery::buildGroundAndRoad() {
     std::vector<Mesh> near = mesh::roadPieces(road_->samples(), style, roadPieceLength);
     std::vector<Mesh> between = mesh::roadPieces(road_->samples(), mid, roadPieceLength);
     std::vector<Mesh> afar = mesh::roadPieces(road_->samples(), far, roadPieceLength);
+    mesh::RoadStyle farthest = far;
+    farthest.edgeLineInset = -1;
+    std::vector<Mesh> farthestOff = mesh::roadPieces(road_->samples(), farthest, roadPieceLength);
     auto* road = make("Road");
     // In the rain the asphalt shines where the sky catches it.
     MaterialRef asphalt = groundMaterial_;
@@ -340,6 +344,8 @@ void LevelScenery::buildGroundAndRoad() {
         piece->farDistance = roadMidDistance;
         piece->farMesh->farMesh = mesh::share(std::move(afar[i]));
         piece->farMesh->farDistance = roadDetailDistance;
+        piece->farMesh->farMesh->farMesh = mesh::share(std::move(farthestOff[i]));
+        piece->farMesh->farMesh->farDistance = roadFarDistance;
         addRenderer(make("RoadSurface", road), piece, asphalt)->castShadows = false;
     }
 }
