@@ -95,10 +95,9 @@ private:
     void drawGroup(const Group& g, RenderCounters& counters);
     void drawWater(const Group& g, const glm::mat4& viewProj, glm::vec3 cameraPos, RenderCounters& counters);
     bool initLit(LitProgram& p, int surface, int shadow, bool ground, std::string& error);
-    // The lit program for a surface and shadow kind. The ground-detail and soft-shadow ones
-    // are compiled when first wanted: most scenes draw neither, and each would cost a few
-    // milliseconds before the first frame; so are the ground's. One that fails is logged, and
-    // a plainer one stands in for it.
+    // The lit program for a surface and shadow kind, compiled when first wanted (all but the
+    // plain one: each costs a few milliseconds and about a megabyte, and most scenes draw with
+    // few of them). One that fails is logged, and a plainer one stands in for it.
     const LitProgram* lit(int surface, int shadow, bool ground);
     void setFrameUniforms(const LitProgram& p);
     bool initShadowMap();

@@ -39,6 +39,12 @@ using testing_support::Picture;
 
 float brightness(glm::vec3 c) { return (c.r + c.g + c.b) / 3.0f; }
 
+// Elements a mesh's CPU-side arrays still have room for: 0 once it let go of its data.
+std::size_t heldCapacity(const Mesh& m) {
+    return m.positions.capacity() + m.normals.capacity() + m.colors.capacity() + m.uvs.capacity() +
+           m.indices.capacity();
+}
+
 ::testing::AssertionResult near(glm::vec3 got, glm::vec3 want, float tolerance = 0.04f) {
     if (glm::all(glm::lessThanEqual(glm::abs(got - want), glm::vec3(tolerance))))
         return ::testing::AssertionSuccess();
@@ -618,11 +624,8 @@ TEST_F(RendererTest, StandInsFollowEachOtherOutwardsAndSmallPropsStopAtTheirDist
     // for culling.
     EXPECT_TRUE(car->positions.empty());
     EXPECT_TRUE(car->farMesh->farMesh->indices.empty());
-    for (const Mesh* m : {car.get(), car->farMesh.get(), car->farMesh->farMesh.get(), post.get()}) {
-        const std::size_t held = m->positions.capacity() + m->normals.capacity() + m->colors.capacity() +
-                                 m->uvs.capacity() + m->indices.capacity();
-        EXPECT_EQ(held, 0u) << m->name;
-    }
+    for (const Mesh* m : {car.get(), car->farMesh.get(), car->farMesh->farMesh.get(), post.get()})
+        EXPECT_EQ(heldCapacity(*m), 0u) << m->name;
     EXPECT_GT(car->boundsMax.z - car->boundsMin.z, 3.0f);
 }
 
@@ -637,7 +640,7 @@ TEST_F(RendererTest, StandInsNotYetSeenLetGoOfTheirDataSoonAfterTheirMesh) {
     world.frame();
     world.frame();
     const Mesh& far = *pine->farMesh;
-    EXPECT_EQ(far.positions.capacity() + far.normals.capacity() + far.colors.capacity() + far.indices.capacity(), 0u);
+    EXPECT_EQ(heldCapacity(far), 0u);
     shoot();
     EXPECT_EQ(display->counters()->triangles, nearTris) << "only the near tree is drawn";
 }
