@@ -39,13 +39,23 @@ void FramePacer::frameQueued() {
 #ifndef __EMSCRIPTEN__ // the browser paces the frames, and WebGL waits on no fence
     GLsync previous = last_;
     last_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
-    if (!previous) return;
+    wait(previous);
+#endif
+}
+
+void FramePacer::previousDrawn() {
+#ifndef __EMSCRIPTEN__
+    wait(std::exchange(last_, nullptr));
+#endif
+}
+
+void FramePacer::wait(GLsync frame) {
+    if (!frame) return;
     // A frame's work takes milliseconds; a second means the driver is stuck, and then the
     // game goes on rather than hanging (the next frame waits again).
     constexpr GLuint64 patienceNs = 1000000000ull;
-    glClientWaitSync(previous, GL_SYNC_FLUSH_COMMANDS_BIT, patienceNs);
-    glDeleteSync(previous);
-#endif
+    glClientWaitSync(frame, GL_SYNC_FLUSH_COMMANDS_BIT, patienceNs);
+    glDeleteSync(frame);
 }
 
 void pointVertexAttributes(GLsizei stride, std::size_t position, std::size_t normal, std::size_t color, long uv) {

@@ -59,7 +59,9 @@ Framebuffer makeFramebuffer();
 // next; every queued frame holds its triangle bins (8-10 MB for a level at 1280x720) and
 // nothing else bounds how many pile up when the raster threads fall behind (hundreds of MB
 // in a level). After each frame, frameQueued() waits until the frame before it is drawn: the
-// raster threads still have this frame to work on meanwhile. The context must be current.
+// raster threads still have this frame to work on meanwhile. The renderer may wait for that
+// earlier, with previousDrawn(), at a point in the next frame where the wait is short and the
+// bins of both frames would otherwise pile up. The context must be current.
 class FramePacer {
 public:
     FramePacer() = default;
@@ -67,8 +69,12 @@ public:
     FramePacer& operator=(const FramePacer&) = delete;
     ~FramePacer();
     void frameQueued();
+    // Waits until the frame before the one being drawn is drawn (at once when it is, or when
+    // there is none).
+    void previousDrawn();
 
 private:
+    void wait(GLsync frame);
     GLsync last_ = nullptr;
 };
 

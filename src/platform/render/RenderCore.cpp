@@ -89,7 +89,7 @@ void RenderCore::drawScene(Engine& engine) {
     drawable(w, h);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     (void)engine;
-    scene_->draw(w, h, *textures_, current_);
+    scene_->draw(w, h, *textures_, current_, pacer_);
     sceneDrawn_ = true;
 }
 

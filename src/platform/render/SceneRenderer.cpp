@@ -648,7 +648,7 @@ void SceneRenderer::setFrameUniforms(const LitProgram& p) {
 }
 
 void SceneRenderer::mainPass(const glm::mat4& viewProj, const glm::mat4& shadowMatrix, glm::vec3 cameraPos,
-                             TextureCache& textures, RenderCounters& counters) {
+                             TextureCache& textures, RenderCounters& counters, gl::FramePacer& pacer) {
     const RenderSettings& rs = RenderSettings::current();
     frame_ = {viewProj, shadowMatrix, cameraPos};
     for (auto& kind : lit_)
@@ -670,13 +670,18 @@ void SceneRenderer::mainPass(const glm::mat4& viewProj, const glm::mat4& shadowM
     // drawn everything queued before it. So the groups that do not read it come first (the
     // threads draw the shadow map meanwhile) and are flushed just before the first that does;
     // with no such group, once two fifths of the draws are in. A GPU driver takes either in its
-    // stride.
+    // stride. Right after that flush the frame before is as good as drawn: waiting for it there
+    // costs next to nothing, and its bins are freed before this frame's shadowed groups bin
+    // theirs (they would otherwise be held at once: 2-4 MB in a level).
     const auto firstShadowed = std::find_if(viewGroups_.begin(), viewGroups_.end(), [](const Group& g) { return g.receiveShadows; });
     const std::size_t flushAt = firstShadowed != viewGroups_.end() ? std::size_t(firstShadowed - viewGroups_.begin())
                                                                    : viewGroups_.size() * 2 / 5;
     std::size_t index = 0;
     for (const Group& g : viewGroups_) {
-        if (index++ == flushAt && flushAt > 0) glFlush();
+        if (index++ == flushAt && flushAt > 0) {
+            glFlush();
+            pacer.previousDrawn();
+        }
         const Material& mat = *g.material;
         if (mat.water) {
             drawWater(g, viewProj, cameraPos, counters);
@@ -739,7 +744,7 @@ void SceneRenderer::drawSky(const glm::mat4& view, const glm::mat4& proj, Render
     sky_.draw(RenderSettings::current(), proj * rotation, counters);
 }
 
-void SceneRenderer::draw(int width, int height, TextureCache& textures, RenderCounters& counters) {
+void SceneRenderer::draw(int width, int height, TextureCache& textures, RenderCounters& counters, gl::FramePacer& pacer) {
     ++frames_;
     if (frames_ % 120 == 0) releaseUnused();
     if (builtShadowSize_ != shadowMapSize) initShadowMap();
@@ -807,7 +812,7 @@ void SceneRenderer::draw(int width, int height, TextureCache& textures, RenderCo
     const glm::vec3 clear = cam->drawSky ? Sky::belowColor(rs) : glm::vec3(cam->clearColor);
     glClearColor(clear.r, clear.g, clear.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    mainPass(viewProj, bias * lightViewProj, eye, textures, counters);
+    mainPass(viewProj, bias * lightViewProj, eye, textures, counters, pacer);
     if (cam->drawSky) drawSky(view, proj, counters);
     glBindVertexArray(0);
 }

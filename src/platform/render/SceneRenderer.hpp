@@ -27,8 +27,9 @@ public:
     int shadowMapSize = 1024; // texels per side; llvmpipe fills this cheaply
 
     bool init(std::string& error);
-    // Draws into the bound framebuffer of that size (clears it first).
-    void draw(int width, int height, TextureCache& textures, RenderCounters& counters);
+    // Draws into the bound framebuffer of that size (clears it first). Midway it waits for the
+    // frame before to be drawn, if it is not yet (see mainPass).
+    void draw(int width, int height, TextureCache& textures, RenderCounters& counters, gl::FramePacer& pacer);
     // Drops GPU copies of meshes no renderer holds any more.
     void releaseUnused();
     std::size_t uploadedMeshes() const { return meshes_.size(); }
@@ -90,7 +91,7 @@ private:
     void uploadInstances();
     void shadowPass(const glm::mat4& lightViewProj, RenderCounters& counters);
     void mainPass(const glm::mat4& viewProj, const glm::mat4& shadowMatrix, glm::vec3 cameraPos,
-                  TextureCache& textures, RenderCounters& counters);
+                  TextureCache& textures, RenderCounters& counters, gl::FramePacer& pacer);
     void drawSky(const glm::mat4& view, const glm::mat4& proj, RenderCounters& counters);
     void drawGroup(const Group& g, RenderCounters& counters);
     void drawWater(const Group& g, const glm::mat4& viewProj, glm::vec3 cameraPos, RenderCounters& counters);
