@@ -85,11 +85,14 @@ void main() {
 }
 )";
 
+// The dome reads the azimuth too, in a factor that is one (it lies within 0..1): the same
+// inputs as the band's, so a software GL builds one triangle setup for both.
 const char* domeFragment = R"(
 in vec3 vDir;
+in float vAround;
 out vec4 fragColor;
 void main() {
-    fragColor = vec4(skyColor(vDir), 1.0);
+    fragColor = vec4(skyColor(vDir), 1.0) * step(-1.0, vAround);
 }
 )";
 

@@ -25,6 +25,10 @@ const ImTextureID solidFill = reinterpret_cast<ImTextureID>(~std::intptr_t(0));
 // Two programs for ImGui's vertices (position, uv, colour): the colour times a texel, and
 // the colour alone for fills (the font atlas's white texel ImGui points them at multiplies
 // by exactly one, so both draw the same pixels; the plain one samples nothing).
+// The plain one still reads the whole uv, in a factor that is one for every uv (all lie
+// within 0..1): a software GL (Mesa's llvmpipe) compiles its triangle setup anew for each set
+// of inputs a fragment stage reads, some milliseconds each before the first picture, and so
+// both programs share one.
 const char* const vertexSource = R"(
 layout(location = 0) in vec2 position;
 layout(location = 1) in vec2 uv;
@@ -50,7 +54,7 @@ void main() {
 #ifdef TEXTURED
     outColor = vColor * texture(tex, vUv);
 #else
-    outColor = vColor;
+    outColor = vColor * step(-1.0, min(vUv.x, vUv.y));
 #endif
 }
 )";
