@@ -38,15 +38,23 @@ TextureId Textures::find(const std::string& name) {
     return it == s.byName.end() ? 0 : it->second;
 }
 
-const TextureData* Textures::get(TextureId id) {
+namespace {
+TextureData* item(TextureId id) {
     auto& s = textures();
-    if (id == 0 || id > s.items.size()) return nullptr;
-    TextureData& d = s.items[id - 1];
-    if (d.paint) {
-        d.rgba = d.paint();
-        if (!d.rgba.empty()) d.paint = nullptr;
-    }
-    return &d;
+    return id == 0 || id > s.items.size() ? nullptr : &s.items[id - 1];
+}
+} // namespace
+
+const TextureData* Textures::get(TextureId id) {
+    TextureData* d = item(id);
+    if (d && d->paint && d->rgba.empty()) d->rgba = d->paint();
+    return d;
+}
+
+const TextureData* Textures::peek(TextureId id) { return item(id); }
+
+void Textures::release(TextureId id) {
+    if (TextureData* d = item(id); d && d->paint) std::vector<std::uint8_t>().swap(d->rgba);
 }
 
 std::size_t Textures::count() { return textures().items.size(); }

@@ -35,12 +35,12 @@ void sampling(bool tiled) {
 } // namespace
 
 GLuint TextureCache::get(TextureId id, bool tiled) {
-    const TextureData* data = Textures::get(id);
-    if (!data || data->width <= 0 || data->height <= 0 ||
-        data->rgba.size() < std::size_t(data->width) * std::size_t(data->height) * 4)
-        return 0;
-    Entry& e = entries_[id];
-    if (e.texture && e.version == data->version) {
+    // What is uploaded is looked up without the pixels: a texture painted on first use has
+    // let go of them since.
+    const TextureData* known = Textures::peek(id);
+    if (!known) return 0;
+    if (auto it = entries_.find(id); it != entries_.end() && it->second.texture && it->second.version == known->version) {
+        Entry& e = it->second;
         if (e.tiled != tiled) {
             glBindTexture(GL_TEXTURE_2D, e.texture.get());
             sampling(tiled);
@@ -48,6 +48,11 @@ GLuint TextureCache::get(TextureId id, bool tiled) {
         }
         return e.texture.get();
     }
+    const TextureData* data = Textures::get(id);
+    if (!data || data->width <= 0 || data->height <= 0 ||
+        data->rgba.size() < std::size_t(data->width) * std::size_t(data->height) * 4)
+        return 0;
+    Entry& e = entries_[id];
     if (!e.texture) e.texture = gl::makeTexture();
     glBindTexture(GL_TEXTURE_2D, e.texture.get());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -66,6 +71,7 @@ GLuint TextureCache::get(TextureId id, bool tiled) {
     sampling(tiled);
     e.tiled = tiled;
     e.version = data->version;
+    Textures::release(id);
     return e.texture.get();
 }
 

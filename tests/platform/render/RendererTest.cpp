@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <tuple>
 #include <unistd.h>
 
 using namespace platform;
@@ -766,6 +767,36 @@ TEST_F(RendererTest, TexturesFollowTheirPixelsInTheUiAndOnMaterials) {
     EXPECT_TRUE(near(shoot().at(22, 22), {0.5f, 0.5f, 0}, 0.06f));
 }
 
+// A texture painted on first use is held once: its pixels go once it is uploaded, it is drawn
+// on from the GL copy without being painted again, and asking for its pixels paints them anew.
+// Pixels given with create() stay.
+TEST_F(RendererTest, ATexturePaintedOnFirstUseLetsGoOfItsPixelsOnceUploaded) {
+    int painted = 0;
+    const std::vector<std::uint8_t> green{0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255};
+    const TextureId lazy = Textures::createLazy("test-lazy", 2, 2, [&] {
+        ++painted;
+        return green;
+    });
+    const TextureId given = Textures::create("test-given", 2, 2, green);
+    GameObject* canvas = world.make("Canvas");
+    canvas->addComponent<Canvas>()->referenceResolution = {float(width), float(height)};
+    for (auto [name, tex, x] : {std::tuple{"Lazy", lazy, 20.0f}, std::tuple{"Given", given, 80.0f}}) {
+        GameObject* icon = world.make(name, canvas);
+        icon->addComponent<RectTransform>()->at({x, 20}, {40, 40}, {0, 0});
+        icon->addComponent<Image>()->texture = tex;
+    }
+    EXPECT_TRUE(near(shoot().at(40, 40), {0, 1, 0}));
+    EXPECT_EQ(painted, 1);
+    EXPECT_TRUE(Textures::peek(lazy)->rgba.empty());
+    EXPECT_EQ(Textures::peek(given)->rgba, green);
+    const Picture again = shoot();
+    EXPECT_TRUE(near(again.at(40, 40), {0, 1, 0}));
+    EXPECT_TRUE(near(again.at(100, 40), {0, 1, 0}));
+    EXPECT_EQ(painted, 1) << "drawn again from the GL copy";
+    EXPECT_EQ(Textures::get(lazy)->rgba, green);
+    EXPECT_EQ(painted, 2);
+}
+
 // A ground detail texture of one value per channel (grass white, dirt black, gravel and
 // asphalt neutral) over grey ground: near the camera the face's vertex alpha picks the
 // channel, past the fade the plane is its plain colour, and a neutral channel changes nothing.
@@ -904,6 +935,18 @@ TEST_F(RendererTest, PacerKeepsTheDriverAtMostOneFrameBehind) {
         GLint status = 0;
         glGetSynciv(marks[std::size_t(frame - 1)], GL_SYNC_STATUS, 1, nullptr, &status);
         EXPECT_EQ(status, GL_SIGNALED) << "frame " << frame - 1 << " is not drawn yet";
+    }
+    // Waited for midway through the next frame instead: the frame before is drawn by then.
+    for (int frame = 4; frame < 7; ++frame) {
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glFlush();
+        pacer.previousDrawn();
+        GLint status = 0;
+        glGetSynciv(marks[std::size_t(frame - 1)], GL_SYNC_STATUS, 1, nullptr, &status);
+        EXPECT_EQ(status, GL_SIGNALED) << "frame " << frame - 1 << " is not drawn yet";
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        marks.push_back(glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0));
+        pacer.frameQueued();
     }
     glFinish();
     for (GLsync m : marks) glDeleteSync(m);
