@@ -14,15 +14,15 @@ namespace {
 
 constexpr float pi = 3.14159265f;
 
-LoopBuffer noiseLoop(float seconds, Noise& noise) {
-    LoopBuffer buf(AmbienceSynth::rate, int(seconds * float(AmbienceSynth::rate)));
+LoopBuffer noiseLoop(float seconds, Noise& noise, int rate = AmbienceSynth::rate) {
+    LoopBuffer buf(rate, int(seconds * float(rate)));
     for (float& x : buf.data) x = noise.next();
     return buf;
 }
 
 // A band of air: noise through a high-pass at lowHz and `poles` low-passes at highHz.
-LoopBuffer bandNoise(float seconds, Noise& noise, float lowHz, float highHz, int poles = 2) {
-    LoopBuffer buf = noiseLoop(seconds, noise);
+LoopBuffer bandNoise(float seconds, Noise& noise, float lowHz, float highHz, int poles = 2, int rate = AmbienceSynth::rate) {
+    LoopBuffer buf = noiseLoop(seconds, noise, rate);
     for (int i = 0; i < poles; ++i) lowPassLoop(buf, highHz);
     highPassLoop(buf, lowHz);
     return buf;
@@ -205,7 +205,7 @@ ClipRef AmbienceSynth::breeze(std::uint32_t seed) {
     // Air moving through leaves, soft and dark, rising and falling a little.
     constexpr float seconds = 4.0f;
     Noise noise(seed);
-    LoopBuffer out = bandNoise(seconds, noise, 120.0f, 900.0f);
+    LoopBuffer out = bandNoise(seconds, noise, 120.0f, 900.0f, 2, darkRate);
     const Swell swell(seconds, noise);
     envelope(out, [&](float t) { return 0.7f + 0.3f * swell.at(t); });
     return toClip("breeze", out, 0.8f, 0.12f);
@@ -216,11 +216,11 @@ ClipRef AmbienceSynth::wind(std::uint32_t seed) {
     // themselves are whole cycles over the loop (the level adds slower ones of its own).
     constexpr float seconds = 6.0f;
     Noise noise(seed);
-    const LoopBuffer body = bandNoise(seconds, noise, 110.0f, 650.0f);
+    const LoopBuffer body = bandNoise(seconds, noise, 110.0f, 650.0f, 2, darkRate);
     const Swell gust(seconds, noise);
-    LoopBuffer howl = noiseLoop(seconds, noise);
+    LoopBuffer howl = noiseLoop(seconds, noise, darkRate);
     bandPassSweepLoop(howl, [&](float t) { return 480.0f * std::exp2(0.8f * gust.at(t)); }, 7.0f);
-    LoopBuffer out(rate, body.length());
+    LoopBuffer out(darkRate, body.length());
     addScaled(out, body, 1.0f);
     addScaled(out, howl, 0.12f);
     envelope(out, [&](float t) { return 0.5f + 0.5f * gust.at(t); });

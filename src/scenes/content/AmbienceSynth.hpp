@@ -8,8 +8,9 @@
 //   "rain"         steady rain: a hiss, dense patter on leaves and ground, drips, 4 s loop
 //   "bird_chirps", "bird_trill", "bird_whistle", "bird_warble", "bird_tsweet",
 //   "bird_cuckoo"  birds' calls, 0.3 to 1.8 s
-// Beds are mono at the mixer's rate (44.1 kHz), so a level holds 0.35-0.53 MB of bed; each
-// call is at most 160 kB. Loudness at volume 1: beds -16 to -21 dB RMS, calls peak at 0.8.
+// Beds are mono, at the mixer's rate (44.1 kHz) or, where nothing is left above a few kHz
+// (wind and breeze: 40-50 dB down by 11 kHz), at half of it, so a level holds 0.18-0.35 MB of
+// bed; each call is at most 160 kB. Loudness at volume 1: beds -16 to -21 dB RMS, calls peak at 0.8.
 // The same seed gives the same samples.
 #include "platform/Audio.hpp"
 
@@ -21,6 +22,7 @@ namespace game::content {
 class AmbienceSynth {
 public:
     static constexpr int rate = 44100; // Hz, the mixer's own, so nothing is resampled
+    static constexpr int darkRate = 22050; // Hz, the dark beds: a loop plays at any rate
 
     static platform::ClipRef breeze(std::uint32_t seed = 0xB4EE2Eu);
     static platform::ClipRef wind(std::uint32_t seed = 0x3A1D5u);
