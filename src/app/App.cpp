@@ -16,6 +16,7 @@
 #include "platform/Random.hpp"
 #include "platform/SaveNotice.hpp"
 #include "platform/Ui.hpp"
+#include "platform/vehicle/ControlIcons.hpp"
 #include "scenes/Scenes.hpp"
 #include "scenes/level/LevelGround.hpp"
 #include "scenes/content/ClipSynth.hpp"
@@ -267,7 +268,10 @@ Failure setUp(const Options& o, Session& s) {
     if (auto failed = useDataDir(o, s)) return failed;
     // Straight into the gameplay scene, as from the level map: the chosen level's land is
     // built on a worker while the window opens.
-    if (o.startScene == "game") game::prepareLevel(PrefStore::readInt("level"));
+    if (o.startScene == "game") {
+        game::prepareLevel(PrefStore::readInt("level"));
+        controlIcons::paintAhead(); // and the driving controls' pictures
+    }
     // And the first scene's sounds are made on a worker meanwhile.
     if (o.startScene == "game") game::content::ClipSynth::prepare({"click", "game_music", "engine"});
     else game::content::ClipSynth::prepare({"click", "menu_music", "engine"});

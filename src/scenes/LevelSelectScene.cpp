@@ -8,6 +8,7 @@
 #include "scenes/menu/TruckInfoPanel.hpp"
 
 #include "platform/PrefStore.hpp"
+#include "platform/vehicle/ControlIcons.hpp"
 
 #include <algorithm>
 
@@ -81,7 +82,12 @@ void buildLevelSelectScene(Engine& engine) {
 
     auto* ui = canvas(engine, "LevelSelectCanvas");
     auto* map = ui->addComponent<LevelSelector>();
-    map->levelChosen = prepareLevel;
+    // The chosen level's land, and the driving controls' pictures its first frame shows, are
+    // made on workers while the map waits before loading it.
+    map->levelChosen = [](int level) {
+        prepareLevel(level);
+        platform::controlIcons::paintAhead();
+    };
     fullImage(ui, "Background", art("map_bg"), palette::white);
     ButtonStyle back{palette::orange, "back"};
     back.round = true;

@@ -4,6 +4,9 @@
 
 #include <glm/gtc/constants.hpp>
 
+#include <future>
+#include <iterator>
+
 namespace platform::controlIcons {
 using namespace raster;
 
@@ -11,13 +14,15 @@ namespace {
 
 const glm::vec4 face{0.93f, 0.94f, 0.95f, 1}, rubber{0.28f, 0.29f, 0.31f, 1}, edge{0.08f, 0.08f, 0.09f, 0.9f};
 
+std::vector<std::uint8_t> painted(int w, int h, void (*paint)(Raster&)) {
+    Raster r(w, h);
+    paint(r);
+    return r.rgba();
+}
+
 TextureId lazy(const char* name, int w, int h, void (*paint)(Raster&)) {
     if (TextureId id = Textures::find(name)) return id;
-    return Textures::createLazy(name, w, h, [w, h, paint] {
-        Raster r(w, h);
-        paint(r);
-        return r.rgba();
-    });
+    return Textures::createLazy(name, w, h, [w, h, paint] { return painted(w, h, paint); });
 }
 
 // A pedal plate filling the picture but for a margin, with `ridges` rubber strips across it.
@@ -82,13 +87,47 @@ void paintWheel(Raster& r) {
            glm::vec4(0.86f, 0.16f, 0.12f, 1)); // the top of the wheel, to see how far it is turned
 }
 
+struct Icon {
+    const char* name;
+    int width, height;
+    void (*paint)(Raster&);
+};
+const Icon icons[] = {{"control-gas", 96, 192, paintGas},          {"control-brake", 128, 128, paintBrake},
+                      {"control-arrow", 128, 128, paintArrow},     {"control-handbrake", 128, 128, paintHandbrake},
+                      {"control-phone", 96, 160, paintPhone},      {"control-wheel", 256, 256, paintWheel}};
+
+TextureId lazy(const Icon& i) { return lazy(i.name, i.width, i.height, i.paint); }
+
 } // namespace
 
-TextureId gasPedal() { return lazy("control-gas", 96, 192, paintGas); }
-TextureId brakePedal() { return lazy("control-brake", 128, 128, paintBrake); }
-TextureId arrow() { return lazy("control-arrow", 128, 128, paintArrow); }
-TextureId handbrake() { return lazy("control-handbrake", 128, 128, paintHandbrake); }
-TextureId phone() { return lazy("control-phone", 96, 160, paintPhone); }
-TextureId wheel() { return lazy("control-wheel", 256, 256, paintWheel); }
+TextureId gasPedal() { return lazy(icons[0]); }
+TextureId brakePedal() { return lazy(icons[1]); }
+TextureId arrow() { return lazy(icons[2]); }
+TextureId handbrake() { return lazy(icons[3]); }
+TextureId phone() { return lazy(icons[4]); }
+TextureId wheel() { return lazy(icons[5]); }
+
+void paintAhead() {
+#ifndef __EMSCRIPTEN__ // no threads in the browser build: each is painted where it is first drawn
+    // The pedals and the default steering's buttons (the first four); each picture is handed
+    // over once, and painted again, as any other, if the renderer asks for it after that.
+    constexpr std::size_t ahead = 4;
+    if (Textures::find(icons[0].name)) return;
+    std::vector<std::promise<std::vector<std::uint8_t>>> pixels(ahead);
+    for (std::size_t k = 0; k < ahead; ++k)
+        Textures::createLazy(icons[k].name, icons[k].width, icons[k].height,
+                             [k, made = pixels[k].get_future().share()]() mutable {
+                                 if (!made.valid()) return painted(icons[k].width, icons[k].height, icons[k].paint);
+                                 std::vector<std::uint8_t> p = made.get();
+                                 made = {};
+                                 return p;
+                             });
+    static std::future<void> painter; // the last one, waited for before another starts or at exit
+    painter = std::async(std::launch::async, [pixels = std::move(pixels)]() mutable {
+        for (std::size_t k = 0; k < pixels.size(); ++k)
+            pixels[k].set_value(painted(icons[k].width, icons[k].height, icons[k].paint));
+    });
+#endif
+}
 
 } // namespace platform::controlIcons

@@ -13,4 +13,8 @@ TextureId handbrake();  // the parking-brake sign: a P in a ring
 TextureId phone();      // a phone seen from its face, for the tilt gauge
 TextureId wheel();      // a steering wheel, its top marked red
 
+// Paints the pedals and the buttons on a worker now, for a scene about to draw them: its
+// first frame then takes them ready (or waits for them) rather than painting them itself.
+void paintAhead();
+
 } // namespace platform::controlIcons
