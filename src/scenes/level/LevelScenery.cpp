@@ -723,7 +723,8 @@ void LevelScenery::buildCrossings() {
     auto* group = make("Crossings");
     const ClipRef horn = Audio::clip("horn");
     const MeshRef warn = mesh::share(content::roadSign(content::SignKind::Warning));
-    const glm::vec4 tractor{0.95f, 0.55f, 0.12f, 1};
+    // Every crossing's tractor is the same: one mesh, drawn at all of them.
+    const MeshRef tractor = mesh::share(content::car(2, {0.95f, 0.55f, 0.12f, 1}));
     int index = 0;
     for (CrossingSpec cs : data_.crossings) {
         const RoadPoint p = road_->at(cs.along);
@@ -746,7 +747,7 @@ void LevelScenery::buildCrossings() {
 
         auto* v = make("CrossTraffic" + std::to_string(index++), group);
         v->tag = "trafic";
-        addRenderer(v, mesh::share(content::car(2, tractor)), vertexColored());
+        addRenderer(v, tractor, vertexColored());
         auto* body = v->addComponent<RigidBody>();
         body->mass = 2500;
         body->setKinematic(true);
