@@ -46,6 +46,9 @@ float ridge(float a, float seed) {
 )";
 
 // The sky's picture: the gradient, the sun and the clouds in the direction of each texel.
+// It and the strip below read all four parts of gl_FragCoord (z and w in a factor of one:
+// depth 0..1, w 1), so that a software GL (Mesa's llvmpipe), which compiles a triangle setup
+// for each set of inputs a fragment stage reads, a few milliseconds each, builds one for both.
 const char* pictureFragment = R"(
 uniform float uSize;
 uniform float uReach;
@@ -57,7 +60,7 @@ uniform vec3 uSunColor;
 uniform vec4 uClouds;    // rgb, cover 0..1
 out vec4 fragColor;
 void main() {
-    vec2 p = (gl_FragCoord.xy / uSize * 2.0 - 1.0) * uReach;
+    vec2 p = (gl_FragCoord.xy / uSize * 2.0 - 1.0) * uReach * step(-1.0, gl_FragCoord.z + gl_FragCoord.w);
     float s = dot(p, p);
     vec3 d = vec3(2.0 * p.x, 1.0 - s, 2.0 * p.y) / (1.0 + s);
     vec3 c = d.y > 0.0 ? mix(uHorizon, uTop, pow(d.y, 0.6)) : mix(uHorizon, uGround, clamp(-d.y * 4.0, 0.0, 1.0));
@@ -75,12 +78,12 @@ void main() {
 )";
 
 // The silhouettes' outlines round the horizon, by azimuth: the ridges' (r), and the forest's
-// coarse (g) and fine (b) outline.
+// coarse (g) and fine (b) outline. The strip is one texel high: floor(y) adds nothing.
 const char* profileFragment = R"(
 uniform float uWidth;
 out vec4 fragColor;
 void main() {
-    float a = gl_FragCoord.x / uWidth * 6.2831853 - 3.14159265;
+    float a = (gl_FragCoord.x + floor(gl_FragCoord.y)) / uWidth * step(-1.0, gl_FragCoord.z + gl_FragCoord.w) * 6.2831853 - 3.14159265;
     fragColor = vec4(ridge(a, 1.0), ridge(a * 3.0, 9.0), noise(vec2(a * 900.0, 0.0)), 1.0);
 }
 )";
