@@ -34,8 +34,32 @@ float treeDetailDistance(float height) { return std::max(60.0f, height * 9.0f); 
 // And beyond this the simplest, about thirty pixels tall: most of a forest in view.
 float treeFarDistance(float height) { return std::max(200.0f, height * 25.0f); }
 
+// And beyond this the last, about fourteen pixels tall, its crown a dozen pixels wide and
+// half lost in the fog: most of the trees in view past the middle distance.
+float treeFarthestDistance(float height) { return std::max(400.0f, height * 45.0f); }
+
 // A trunk seen from afar: a thin three-sided spike whose tip is lost in the crown.
 Mesh farTrunk(float radius, float height) { return cone(radius, height, 3, colors::bark, false); }
+
+// A broadleaf's crown at a dozen pixels: eight faces, an octahedron standing on one of them,
+// stretched to the twenty-faced crown's width and height (its outline a hexagon from the
+// side, as the crown's is), centred on the origin.
+Mesh farCrown(float radius, glm::vec4 color) {
+    MeshBuilder b;
+    const float up = radius * 0.85f, out = radius * 0.95f;
+    auto corner = [&](int i) {
+        const float a = pi / 3.0f * float(i);
+        return glm::vec3(out * std::cos(a), i % 2 ? -up : up, out * std::sin(a));
+    };
+    auto face = [&](glm::vec3 p, glm::vec3 q, glm::vec3 r) {
+        if (glm::dot(glm::cross(q - p, r - p), p + q + r) < 0) std::swap(q, r);
+        b.tri(p, q, r, color);
+    };
+    for (int i = 0; i < 6; ++i) face(corner(i), corner(i + 1), corner(i + 2));
+    face(corner(0), corner(2), corner(4));
+    face(corner(1), corner(3), corner(5));
+    return b.done();
+}
 
 } // namespace
 
@@ -90,11 +114,18 @@ Mesh pineTree(float height, std::uint32_t seed) {
     farther.add(farTrunk(height * 0.04f, height * 0.6f), glm::mat4(1.0f));
     farther.add(cone(height * 0.23f, height * 0.82f, 5, shade(colors::pine, tone * 0.95f), false),
                 at({0, trunkH * 0.6f, 0}));
+    // At a dozen pixels a four-sided crown, a little wider so it covers as much on average.
+    MeshBuilder farthest;
+    farthest.add(farTrunk(height * 0.04f, height * 0.6f), glm::mat4(1.0f));
+    farthest.add(cone(height * 0.24f, height * 0.82f, 4, shade(colors::pine, tone * 0.95f), false),
+                 at({0, trunkH * 0.6f, 0}));
     Mesh near = b.done();
     near.farMesh = std::make_shared<Mesh>(far.done());
     near.farDistance = treeDetailDistance(height);
     near.farMesh->farMesh = std::make_shared<Mesh>(farther.done());
     near.farMesh->farDistance = treeFarDistance(height);
+    near.farMesh->farMesh->farMesh = std::make_shared<Mesh>(farthest.done());
+    near.farMesh->farMesh->farDistance = treeFarthestDistance(height);
     return near;
 }
 
@@ -117,11 +148,16 @@ Mesh broadleafTree(float height, std::uint32_t seed) {
     MeshBuilder farther;
     farther.add(farTrunk(height * 0.06f, height * 0.8f), glm::mat4(1.0f));
     farther.add(crown, glm::scale(at(glm::vec3(0, 0.66f, 0) * height), glm::vec3(0.34f * height)));
+    MeshBuilder farthest;
+    farthest.add(farTrunk(height * 0.06f, height * 0.8f), glm::mat4(1.0f));
+    farthest.add(farCrown(0.34f * height, shade(colors::leaves, tone)), at(glm::vec3(0, 0.66f, 0) * height));
     Mesh near = b.done();
     near.farMesh = std::make_shared<Mesh>(far.done());
     near.farDistance = treeDetailDistance(height);
     near.farMesh->farMesh = std::make_shared<Mesh>(farther.done());
     near.farMesh->farDistance = treeFarDistance(height);
+    near.farMesh->farMesh->farMesh = std::make_shared<Mesh>(farthest.done());
+    near.farMesh->farMesh->farDistance = treeFarthestDistance(height);
     return near;
 }
 
