@@ -88,12 +88,14 @@ Mesh farmTrack(const LevelGround& ground, glm::vec3 centre, glm::vec3 across, fl
     return b.done();
 }
 
-// One shared material for everything coloured per vertex, so renderers batch.
-constexpr float roadPieceLength = 120;    // metres of road per renderer (culled one by one)
+// Metres of road per renderer (culled one by one, and each takes the stand-in of its own
+// distance: short pieces keep the near detail to the near road).
+constexpr float roadPieceLength = 60;
 constexpr float roadMidDistance = 80;     // metres from the camera where a stretch takes half its sections
 constexpr float roadDetailDistance = 200; // metres from the camera where a stretch turns simple
 constexpr float roadFarDistance = 400;    // and where its edge lines are a quarter of a pixel wide
 
+// One shared material for everything coloured per vertex, so renderers batch.
 MaterialRef vertexColored() {
     static MaterialRef m = [] {
         auto mat = std::make_shared<Material>();
