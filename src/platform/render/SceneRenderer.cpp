@@ -602,12 +602,19 @@ void SceneRenderer::shadowPass(const glm::mat4& lightViewProj, RenderCounters& c
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_SCISSOR_TEST); // keep the border texels clear (see the fragment shader)
     glScissor(1, 1, builtShadowSize_ - 2, builtShadowSize_ - 2);
-    glDisable(GL_CULL_FACE); // thin and open shapes cast too
+    // Only the faces turned towards the sun go into the map: what is drawn is single-sided
+    // anyway (the view culls the faces turned away, so a thin shape has both), and of a closed
+    // shape the sunlit side alone is what shadows. The sun's view does not mirror z, as the
+    // camera's does: outward faces arrive counter-clockwise.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 4.0f);
     glUseProgram(shadowProgram_.get());
     glUniformMatrix4fv(shadowViewProj_, 1, GL_FALSE, glm::value_ptr(lightViewProj));
     for (const Group& g : shadowGroups_) drawGroup(g, counters);
+    glDisable(GL_CULL_FACE);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glDisable(GL_SCISSOR_TEST);
 }

@@ -862,6 +862,32 @@ TEST_F(RendererTest, AShadowStandInCastsInPlaceOfItsMesh) {
     EXPECT_EQ(display->counters()->triangles, tris + shadowTris);
 }
 
+// The shadow map takes the faces turned towards the sun: a closed box and a sheet facing up
+// shadow the ground, a sheet facing down (seen only from below) does not, and a two-sided
+// blade casts whichever way it turns.
+TEST_F(RendererTest, FacesTurnedTowardsTheSunCastAndFacesTurnedAwayDoNot) {
+    RenderSettings& rs = RenderSettings::current();
+    rs.sunDirection = glm::normalize(glm::vec3(1.0f, -1.0f, 1.0f));
+    Camera* cam = camera({0, 12, -14}, {0, 0, 2});
+    cam->drawSky = false;
+    object("Ground", m::share(m::plane({400, 400}, m::colors::grass)), {0, 0, 0})->castShadows = false;
+    const MeshRef sheet = m::share(m::plane({2, 2}, m::colors::white));
+    object("Box", m::share(m::box({2, 2, 2})), {-4, 2, 0});
+    object("Up", sheet, {0, 2, 0});
+    object("Down", sheet, {4, 2, 0})->transform().localRotation = glm::angleAxis(3.14159265f, glm::vec3(1, 0, 0));
+    Mesh blade = m::plane({2, 2}, m::colors::white);
+    blade.append(m::plane({2, 2}, m::colors::white), glm::rotate(glm::mat4(1.0f), 3.14159265f, glm::vec3(1, 0, 0)));
+    object("Blade", m::share(std::move(blade)), {0, 2, 4});
+    // Where the sun's ray through a caster's middle meets the ground.
+    auto under = [&](glm::vec3 at) { return pixelOf(*cam, at + rs.sunDirection * (at.y / -rs.sunDirection.y)); };
+    const Picture pic = shoot();
+    const float open = brightness(pic.at(under({0, 2, -4})));
+    EXPECT_LT(brightness(pic.at(under({-4, 2, 0}))), open - 0.1f) << "box";
+    EXPECT_LT(brightness(pic.at(under({0, 2, 0}))), open - 0.1f) << "sheet facing the sun";
+    EXPECT_NEAR(brightness(pic.at(under({4, 2, 0}))), open, 0.03f) << "sheet facing away";
+    EXPECT_LT(brightness(pic.at(under({0, 2, 4}))), open - 0.1f) << "two-sided blade";
+}
+
 TEST_F(RendererTest, SoftShadowsAreFainterThanASunnyDaysAndLeaveTheOpenGroundAlone) {
     RenderSettings& rs = RenderSettings::current();
     rs.sunDirection = glm::normalize(glm::vec3(-1.0f, -1.0f, 0.0f));
