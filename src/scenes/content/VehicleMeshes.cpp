@@ -232,8 +232,14 @@ Mesh parkedTruck(int variant) {
     Mesh near = whole(parts.wheel);
     near.farMesh = std::make_shared<Mesh>(whole(wheelMesh(parts.wheelRadius, parts.wheelWidth, 10)));
     near.farDistance = vehicleDetailDistance;
+    // Its ten-sided tyres cast its shadow, as a driven truck's wheels do.
+    near.shadowMesh = near.farMesh;
     near.farMesh->farMesh = std::make_shared<Mesh>(whole(wheelMesh(parts.wheelRadius, parts.wheelWidth, 6)));
     near.farMesh->farDistance = vehicleFarDistance;
+    // Farthest off its wheels are dark blocks of their size, as a car's are.
+    near.farMesh->farMesh->farMesh = std::make_shared<Mesh>(
+        whole(box({parts.wheelWidth, parts.wheelRadius * 2, parts.wheelRadius * 2}, colors::tyre)));
+    near.farMesh->farMesh->farDistance = vehicleFarthestDistance;
     return near;
 }
 

@@ -853,11 +853,17 @@ TEST_F(RendererTest, CastersOutOfViewShadowWhatIsInViewAndNoOthersAreDrawnIntoTh
 TEST_F(RendererTest, AShadowStandInCastsInPlaceOfItsMesh) {
     Camera* cam = camera({0, 2, -6}, {0, 0.5f, 0});
     cam->drawSky = false;
-    const MeshRef wheel = m::share(content::truck(0).wheel);
-    ASSERT_TRUE(wheel->shadowMesh);
-    const long tris = long(wheel->indices.size() / 3), shadowTris = long(wheel->shadowMesh->indices.size() / 3);
-    EXPECT_LT(shadowTris * 2, tris);
-    object("Wheel", wheel, {0, 0.5f, 0});
+    // A driven truck's wheel, and a parked truck whose wheels are the most of its faces.
+    long tris = 0, shadowTris = 0;
+    for (const MeshRef& mesh : {m::share(content::truck(0).wheel), m::share(content::parkedTruck(2))}) {
+        ASSERT_TRUE(mesh->shadowMesh);
+        const long own = long(mesh->indices.size() / 3), cast = long(mesh->shadowMesh->indices.size() / 3);
+        EXPECT_LT(cast * 3, own * 2);
+        tris += own;
+        shadowTris += cast;
+    }
+    object("Wheel", m::share(content::truck(0).wheel), {0, 0.5f, 0});
+    object("Parked", m::share(content::parkedTruck(2)), {4, 0, 4});
     shoot();
     EXPECT_EQ(display->counters()->triangles, tris + shadowTris);
 }
