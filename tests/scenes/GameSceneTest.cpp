@@ -197,15 +197,20 @@ TEST(GameScene, FarmTracksLieOnTheLandAndLeaveTheRoadClear) {
         for (auto& o : s.w.engine.objects()) {
             if (o->name != "FarmTrack" || !o->activeInHierarchy()) continue;
             ++tracks;
-            const Mesh& m = *o->getComponent<MeshRenderer>()->mesh;
-            ASSERT_FALSE(m.positions.empty());
-            for (const glm::vec3& v : m.positions) {
-                float side = 0;
-                scenery->road()->project(v, side);
-                EXPECT_GE(std::abs(side), clear - 1.9f) << "level " << level; // the track's half width past the verge
-                const float above = v.y - scenery->ground()->heightAt(v.x, v.z);
-                EXPECT_GT(above, 0.0f) << "level " << level;
-                EXPECT_LT(above, 0.1f) << "level " << level;
+            // The track and its cheaper stand-in for afar.
+            const Mesh& near = *o->getComponent<MeshRenderer>()->mesh;
+            ASSERT_TRUE(near.farMesh);
+            EXPECT_LT(near.farMesh->indices.size() * 3, near.indices.size()) << "level " << level;
+            for (const Mesh* m : {&near, static_cast<const Mesh*>(near.farMesh.get())}) {
+                ASSERT_FALSE(m->positions.empty());
+                for (const glm::vec3& v : m->positions) {
+                    float side = 0;
+                    scenery->road()->project(v, side);
+                    EXPECT_GE(std::abs(side), clear - 1.9f) << "level " << level; // the track's half width past the verge
+                    const float above = v.y - scenery->ground()->heightAt(v.x, v.z);
+                    EXPECT_GT(above, 0.0f) << "level " << level;
+                    EXPECT_LT(above, 0.1f) << "level " << level;
+                }
             }
         }
     }

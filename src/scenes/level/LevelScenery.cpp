@@ -27,6 +27,7 @@
 
 #include <cmath>
 #include <random>
+#include <span>
 #include <unordered_map>
 
 namespace game {
@@ -60,8 +61,9 @@ Collider* addBox(GameObject* o, glm::vec3 size, glm::vec3 center, bool trigger =
 // A farm track draped over the land across the road: a dirt ribbon with two darker wheel
 // ruts, from `clear` metres off the centre line (the verge's outer edge; the asphalt runs on
 // across it) out to `reach` on either side. Its corners follow the ground every metre, a
-// few centimetres up, so no edge stands out of the grass or sinks under it.
-Mesh farmTrack(const LevelGround& ground, glm::vec3 centre, glm::vec3 across, float clear, float reach) {
+// few centimetres up, so no edge stands out of the grass or sinks under it. Its stand-in
+// (`far`) has no ruts (under two pixels wide there) and follows the ground every two metres.
+Mesh farmTrack(const LevelGround& ground, glm::vec3 centre, glm::vec3 across, float clear, float reach, bool far = false) {
     struct Band {
         float from, to, lift; // metres across the track, metres above the ground
         glm::vec4 color;
@@ -75,11 +77,12 @@ Mesh farmTrack(const LevelGround& ground, glm::vec3 centre, glm::vec3 across, fl
         p.y = ground.heightAt(p.x, p.z) + lift;
         return p;
     };
+    const float step = far ? 2.0f : 1.0f;
     mesh::MeshBuilder b;
     for (float side : {-1.0f, 1.0f})
-        for (float x = clear; x < reach; x += 1.0f) {
-            const float x0 = side * x, x1 = side * std::min(x + 1.0f, reach);
-            for (const Band& band : bands) {
+        for (float x = clear; x < reach; x += step) {
+            const float x0 = side * x, x1 = side * std::min(x + step, reach);
+            for (const Band& band : far ? std::span(bands, 1) : std::span(bands)) {
                 const glm::vec3 a = point(x0, band.from, band.lift), bb = point(x1, band.from, band.lift),
                                 c = point(x1, band.to, band.lift), d = point(x0, band.to, band.lift);
                 b.outwardQuad(a, bb, c, d, (a + c) * 0.5f - glm::vec3(0, 1, 0), band.color);
@@ -94,6 +97,7 @@ constexpr float roadPieceLength = 60;
 constexpr float roadMidDistance = 80;     // metres from the camera where a stretch takes half its sections
 constexpr float roadDetailDistance = 200; // metres from the camera where a stretch turns simple
 constexpr float roadFarDistance = 400;    // and where its edge lines are a quarter of a pixel wide
+constexpr float farmTrackDetailDistance = 150; // metres from the camera where a farm track loses its ruts
 
 // One shared material for everything coloured per vertex, so renderers batch.
 MaterialRef vertexColored() {
@@ -744,8 +748,10 @@ void LevelScenery::buildCrossings() {
         auto* track = make("FarmTrack", group);
         const glm::vec3 c = p.position;
         const float clear = data_.road.width * 0.5f + mesh::RoadStyle{}.vergeWidth;
-        addRenderer(track, mesh::share(farmTrack(*ground_, c, p.right, clear, cs.reach + 4)), groundMaterial_)
-            ->castShadows = false;
+        MeshRef trackMesh = mesh::share(farmTrack(*ground_, c, p.right, clear, cs.reach + 4));
+        trackMesh->farMesh = mesh::share(farmTrack(*ground_, c, p.right, clear, cs.reach + 4, true));
+        trackMesh->farDistance = farmTrackDetailDistance;
+        addRenderer(track, trackMesh, groundMaterial_)->castShadows = false;
 
         auto* v = make("CrossTraffic" + std::to_string(index++), group);
         v->tag = "trafic";
