@@ -45,18 +45,16 @@ uniform vec2 uDetailFade;    // metres from the camera where the ground's detail
 uniform float uDetailScale;  // the detail texture's repeats per metre
 flat out vec4 vBase;  // the light no shadow takes away; alpha
 out float vFog;
-#ifdef SHADOWED
+#ifdef ALL_INPUTS
 uniform vec2 uShadowSoft;    // the soft lookups' spread; the share of the sun a shadow takes
 flat out vec3 vSun;   // the sun's light that a shadow takes away
 out vec3 vShadow;     // in the shadow map, at the surface
 flat out vec3 vShadowLift;    // added to vShadow: the face's lift off itself
+out vec3 vGround;     // where on the detail texture (world x and z); how much it shows (1 near, 0 past the fade)
+flat out vec4 vKind;  // what each of the detail texture's channels adds, by the vertex alpha
 #endif
 #ifdef TEXTURED
 out vec2 vUv;
-#endif
-#ifdef DETAIL
-out vec3 vGround;     // where on the detail texture (world x and z); how much it shows (1 near, 0 past the fade)
-flat out vec4 vKind;  // what each of the detail texture's channels adds, by the vertex alpha
 #endif
 void main() {
 #ifdef GROUND
@@ -86,12 +84,10 @@ void main() {
 #ifdef TEXTURED
     vUv = aUv;
 #endif
-#ifdef DETAIL
+#ifdef ALL_INPUTS
     vGround = vec3(world.xz * uDetailScale, 1.0 - smoothstep(uDetailFade.x, uDetailFade.y, dist));
     // 2.6: twice the channel's value, its contrast raised by a third.
     vKind = 2.6 * clamp(1.0 - abs(aColor.a * 5.0 - vec4(1.0, 2.0, 3.0, 4.0)), 0.0, 1.0);
-#endif
-#ifdef SHADOWED
     // Looked up off the surface by one shadow texel, and up to three and a half where the
     // sun grazes it: a face never shadows itself in stripes (acne), whatever its slope.
     float grazing = sqrt(max(1.0 - ndl * ndl, 0.0));
@@ -101,6 +97,8 @@ void main() {
     // then barely shows, but the map cannot tell at that slope and would draw saw teeth.
     // So a shadow takes less of the sun there, and none at all where the sun is behind it.
     vSun = sun * (smoothstep(0.04, 0.2, ndl) * uShadowSoft.y);
+#endif
+#ifdef SHADOWED
     vBase.rgb += sun - vSun;
 #else
     vBase.rgb += sun;
@@ -126,17 +124,19 @@ in vec2 vUv;
 #endif
 #ifdef DETAIL
 uniform sampler2D uDetail;
-in vec3 vGround;
-flat in vec4 vKind;
 #endif
 flat in vec4 vBase;
 in float vFog;
-#ifdef SHADOWED
-uniform sampler2DShadow uShadowMap;
-uniform vec2 uShadowSoft; // spread of the SOFT lookups in map units; share of the sun a shadow takes
+#ifdef ALL_INPUTS
 flat in vec3 vSun;
 in vec3 vShadow;
 flat in vec3 vShadowLift;
+in vec3 vGround;
+flat in vec4 vKind;
+#endif
+#ifdef SHADOWED
+uniform sampler2DShadow uShadowMap;
+uniform vec2 uShadowSoft; // spread of the SOFT lookups in map units; share of the sun a shadow takes
 #endif
 out vec4 fragColor;
 void main() {
@@ -172,6 +172,21 @@ void main() {
     fragColor = vec4(mix(c * t.rgb, uFogColor, vFog), vBase.a * t.a);
 #else
     fragColor = vec4(mix(c, uFogColor, vFog), vBase.a);
+#endif
+#ifdef ALL_INPUTS
+    // What this program does not use of the inputs, and all of gl_FragCoord, in a factor of
+    // one (shadow map and world coordinates are finite; the sun, the kinds, the fade and the
+    // depth at least naught; w positive).
+    float one = 1.0;
+#ifndef SHADOWED
+    one *= step(-1e9, min(min(min(vShadow.x, vShadow.y), vShadow.z), min(min(vShadowLift.x, vShadowLift.y), vShadowLift.z)));
+    one *= step(-1.0, min(min(vSun.x, vSun.y), vSun.z));
+#endif
+#ifndef DETAIL
+    one *= step(-1e9, min(min(vGround.x, vGround.y), vGround.z));
+    one *= step(-1.0, min(min(vKind.x, vKind.y), min(vKind.z, vKind.w)));
+#endif
+    fragColor.rgb *= one * step(-1.0, gl_FragCoord.z + gl_FragCoord.w) * step(-1e9, min(gl_FragCoord.x, gl_FragCoord.y));
 #endif
 }
 )";
@@ -231,7 +246,14 @@ bool SceneRenderer::initLit(LitProgram& p, int surface, int shadow, bool ground,
     const char* surfaces[] = {"", "#define TEXTURED 1\n", "#define DETAIL 1\n"};
     const char* shadows[] = {"", "#define SHADOWED 1\n", "#define SHADOWED 1\n#define SOFT 1\n"};
     p.tried = true;
-    const std::string defines = std::string(surfaces[surface]) + shadows[shadow] + (ground ? "#define GROUND 1\n" : "");
+    // A software GL (Mesa's llvmpipe) compiles a triangle setup for each set of inputs a
+    // fragment stage reads, a few milliseconds each on the first frame that draws with it:
+    // every program that looks up the shadow map or the ground's detail reads all the inputs
+    // either would (ALL_INPUTS), so they share one. The plain program, which draws most of
+    // the ground, reads only its own.
+    const bool all = shadow > 0 || surface == 2;
+    const std::string defines = std::string(surfaces[surface]) + shadows[shadow] + (ground ? "#define GROUND 1\n" : "") +
+                                (all ? "#define ALL_INPUTS 1\n" : "");
     p.program = gl::buildProgram(defines, litVertex, litFragment, error);
     if (!p.program) return false;
     const GLuint id = p.program.get();
