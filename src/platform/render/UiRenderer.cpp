@@ -62,10 +62,15 @@ void main() {
 ImU32 toColor(glm::vec4 c) { return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a)); }
 ImVec2 v(glm::vec2 p) { return {p.x, p.y}; }
 
+// In one read of its size (a character at a time, the two fonts took some milliseconds).
 bool readFile(const std::string& path, std::vector<char>& out) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const std::streamoff size = in.tellg();
+    if (size <= 0) return false;
+    out.resize(std::size_t(size));
+    in.seekg(0);
+    if (!in.read(out.data(), size)) out.clear();
     return !out.empty();
 }
 
