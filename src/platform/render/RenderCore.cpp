@@ -80,7 +80,12 @@ void RenderCore::updateScreenSize(Engine& engine) {
     drawable(engine.screenWidth, engine.screenHeight);
 }
 
-void RenderCore::releaseUnused() { scene_->releaseUnused(); }
+void RenderCore::releaseUnused() {
+    scene_->releaseUnused();
+    // The scene before drew textures of its own (a menu's art is megabytes): their GL copies
+    // go, and whatever the new scene draws is uploaded again (painted again if need be).
+    textures_->clear();
+}
 
 void RenderCore::drawScene(Engine& engine) {
     surface_->makeCurrent();

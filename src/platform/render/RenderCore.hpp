@@ -30,7 +30,7 @@ public:
     void drawScene(Engine& engine);
     void drawLayers(Engine& engine);
     void finishFrame(); // F12 capture, swap, counters
-    void releaseUnused();
+    void releaseUnused(); // after a scene load: meshes no one holds, and every texture's GL copy
     bool screenshot(Engine& engine, const std::string& path, std::string& error);
 
     void updateScreenSize(Engine& engine);

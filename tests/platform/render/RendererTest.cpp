@@ -797,6 +797,38 @@ TEST_F(RendererTest, ATexturePaintedOnFirstUseLetsGoOfItsPixelsOnceUploaded) {
     EXPECT_EQ(painted, 2);
 }
 
+// A scene load lets go of the GL copies of the textures the scene before drew: one the new
+// scene draws is uploaded (and painted) again, one it does not draw is not.
+TEST_F(RendererTest, TexturesOfTheSceneBeforeGoAtASceneLoad) {
+    int paintedA = 0, paintedB = 0;
+    const auto solid = [](std::uint8_t g) { return std::vector<std::uint8_t>{0, g, 0, 255, 0, g, 0, 255, 0, g, 0, 255, 0, g, 0, 255}; };
+    const TextureId a = Textures::createLazy("test-scene-a", 2, 2, [&] { return ++paintedA, solid(255); });
+    const TextureId b = Textures::createLazy("test-scene-b", 2, 2, [&] { return ++paintedB, solid(128); });
+    auto showing = [this](std::vector<TextureId> textures) {
+        return [this, textures](Engine&) {
+            GameObject* canvas = world.make("Canvas");
+            canvas->addComponent<Canvas>()->referenceResolution = {float(width), float(height)};
+            float x = 20;
+            for (TextureId t : textures) {
+                GameObject* icon = world.make("Icon", canvas);
+                icon->addComponent<RectTransform>()->at({x, 20}, {40, 40}, {0, 0});
+                icon->addComponent<Image>()->texture = t;
+                x += 60;
+            }
+        };
+    };
+    world.engine.setBuildList({{"both", showing({a, b})}, {"onlyB", showing({b})}});
+    world.engine.loadSceneImmediately(0);
+    EXPECT_TRUE(near(shoot().at(40, 40), {0, 1, 0}));
+    EXPECT_EQ(paintedA, 1);
+    EXPECT_EQ(paintedB, 1);
+    world.engine.loadSceneImmediately(1);
+    const Picture pic = shoot();
+    EXPECT_TRUE(near(pic.at(40, 40), {0, 0.5f, 0}, 0.05f));
+    EXPECT_EQ(paintedB, 2) << "uploaded again for the new scene";
+    EXPECT_EQ(paintedA, 1) << "not drawn, not made again";
+}
+
 // A ground detail texture of one value per channel (grass white, dirt black, gravel and
 // asphalt neutral) over grey ground: near the camera the face's vertex alpha picks the
 // channel, past the fade the plane is its plain colour, and a neutral channel changes nothing.
