@@ -12,16 +12,22 @@
 namespace platform {
 namespace {
 
-// The mesh round the eye, at the far plane: vDir is the direction through each pixel (exact,
-// being interpolated over flat triangles), vAround the azimuth from 0 to 1.
+// The mesh round the eye, at the far plane: vDir.xyz is the direction through each pixel
+// (exact, being interpolated over flat triangles), vAround.x the azimuth from 0 to 1.
+// A software GL (Mesa's llvmpipe) compiles a triangle setup for each set of inputs a fragment
+// stage reads, a few milliseconds each on the first frame: these are laid out as the 2D
+// programs' are (a vec2, then a vec4, all of both read), so that the sky and the 2D layers
+// share one. vAround.y and vDir.w carry half the point's height and azimuth (a copy as it
+// stands the compiler would fold into the other), read in a factor of one (both are finite)
+// by each program below.
 const char* meshVertex = R"(
 layout(location = 0) in vec4 aPoint;
 uniform mat4 uViewProj;
-out vec3 vDir;
-out float vAround;
+out vec2 vAround;
+out vec4 vDir;
 void main() {
-    vDir = aPoint.xyz;
-    vAround = aPoint.w;
+    vAround = vec2(aPoint.w, 0.5 * aPoint.y);
+    vDir = vec4(aPoint.xyz, 0.5 * aPoint.w);
     gl_Position = (uViewProj * vec4(aPoint.xyz, 0.0)).xyww;
 }
 )";
@@ -88,14 +94,13 @@ void main() {
 }
 )";
 
-// The dome reads the azimuth too, in a factor that is one (it lies within 0..1): the same
-// inputs as the band's, so a software GL builds one triangle setup for both.
+// The dome reads the azimuth too, in the same factor of one.
 const char* domeFragment = R"(
-in vec3 vDir;
-in float vAround;
+in vec2 vAround;
+in vec4 vDir;
 out vec4 fragColor;
 void main() {
-    fragColor = vec4(skyColor(vDir), 1.0) * step(-1.0, vAround);
+    fragColor = vec4(skyColor(vDir.xyz), 1.0) * step(-1e9, vDir.w + vAround.x + vAround.y);
 }
 )";
 
@@ -106,18 +111,18 @@ uniform sampler2D uProfile;
 uniform vec3 uHorizon;
 uniform vec4 uRidge;     // rgb, height (radians above the horizon)
 uniform vec4 uForest;    // rgb, height
-in vec3 vDir;
-in float vAround;
+in vec2 vAround;
+in vec4 vDir;
 out vec4 fragColor;
 void main() {
-    vec3 c = skyColor(vDir);
+    vec3 c = skyColor(vDir.xyz);
     float t = vDir.y * inversesqrt(dot(vDir.xz, vDir.xz));
     float t2 = t * t;
     float h = t * (1.0 - t2 * (1.0 / 3.0 - t2 * (0.2 - t2 / 7.0)));
-    vec3 p = texture(uProfile, vec2(vAround, 0.5)).rgb;
+    vec3 p = texture(uProfile, vec2(vAround.x, 0.5)).rgb;
     if (uRidge.a > 0.0 && h < uRidge.a * p.r + 0.004) c = mix(uRidge.rgb, uHorizon, 0.35 * smoothstep(0.0, uRidge.a, h));
     if (uForest.a > 0.0 && h < uForest.a * (0.6 + 0.4 * p.g) + 0.002 * p.b) c = uForest.rgb;
-    fragColor = vec4(c, 1.0);
+    fragColor = vec4(c, 1.0) * step(-1e9, vDir.w + vAround.y);
 }
 )";
 

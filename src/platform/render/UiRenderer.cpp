@@ -28,7 +28,7 @@ const ImTextureID solidFill = reinterpret_cast<ImTextureID>(~std::intptr_t(0));
 // The plain one still reads the whole uv, in a factor that is one for every uv (all lie
 // within 0..1): a software GL (Mesa's llvmpipe) compiles its triangle setup anew for each set
 // of inputs a fragment stage reads, some milliseconds each before the first picture, and so
-// both programs share one.
+// both programs share one (with the sky, whose inputs are laid out as these are).
 const char* const vertexSource = R"(
 layout(location = 0) in vec2 position;
 layout(location = 1) in vec2 uv;
