@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 namespace testing_support {
@@ -177,6 +178,11 @@ TEST(GameScene, RocksBesideTheRoadAreSolid) {
         ASSERT_TRUE(Physics::raycast(c + glm::vec3(0, 20, 0), {0, -1, 0}, 40, hit));
         EXPECT_EQ(hit.object, o.get());
         EXPECT_GT(hit.point.y, c.y + 0.4f);
+        // Its hull holds every corner of the stone drawn there, each once.
+        const std::vector<glm::vec3>& hull = o->getComponent<Collider>()->points;
+        for (const glm::vec3& p : o->getComponent<MeshRenderer>()->mesh->positions)
+            ASSERT_EQ(std::count(hull.begin(), hull.end(), p), 1);
+        for (const glm::vec3& p : hull) ASSERT_EQ(std::count(hull.begin(), hull.end(), p), 1);
     }
     EXPECT_GT(rocks, 0);
 }

@@ -25,6 +25,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <span>
@@ -122,6 +123,14 @@ void addTrunk(Collider* mesh, glm::vec3 foot, float radius, float height) {
         const std::uint32_t a = base + i * 2, b = base + ((i + 1) % 6) * 2;
         mesh->triangles.insert(mesh->triangles.end(), {a, b, a + 1, b, b + 1, a + 1});
     }
+}
+
+// The points in their first order, each once.
+std::vector<glm::vec3> distinctPoints(const std::vector<glm::vec3>& points) {
+    std::vector<glm::vec3> out;
+    for (const glm::vec3& p : points)
+        if (std::find(out.begin(), out.end(), p) == out.end()) out.push_back(p);
+    return out;
 }
 
 // Smooth noise in 0..1 over the ground, one lattice point every `scale` metres.
@@ -569,18 +578,21 @@ void LevelScenery::buildTrees() {
     if (!trunks->triangles.empty()) trunks->gameObject().setActive(true);
     std::vector<MeshRef> stones = {mesh::share(content::rock(1.2f, 1)), mesh::share(content::rock(2.0f, 2)),
                                    mesh::share(content::rock(3.2f, 3))};
+    // Each stone's hull from its corners once each (the flat-shaded mesh repeats every corner
+    // for each face it bounds): the same hull, made and tested against in a fraction of the time.
+    std::vector<std::vector<glm::vec3>> hulls;
+    for (const MeshRef& stone : stones) hulls.push_back(distinctPoints(stone->positions));
     for (int i = 0; i < int(float(data_.rocks) * look_.extraRocks); ++i) {
         const float x = (unit(rng) * 2 - 1) * half, z = (unit(rng) * 2 - 1) * half;
         if (ground_->distanceToRoad(x, z) < clear + 2 || ground_->wet(x, z, 1.0f)) continue;
         auto* r = make("Rock", forest);
         r->transform().localPosition = {x, ground_->heightAt(x, z) - 0.3f, z};
         r->transform().localRotation = glm::angleAxis(unit(rng) * 6.28f, glm::vec3(0, 1, 0));
-        const MeshRef& stone = stones[std::size_t(i) % stones.size()];
-        addRenderer(r, stone, vertexColored());
+        addRenderer(r, stones[std::size_t(i) % stones.size()], vertexColored());
         // Solid as it looks: a truck that leaves the road stops against it, not inside it.
         auto* hull = r->addComponent<Collider>();
         hull->shape = ColliderShape::ConvexHull;
-        hull->points = stone->positions;
+        hull->points = hulls[std::size_t(i) % hulls.size()];
     }
 }
 
