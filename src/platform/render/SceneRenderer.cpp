@@ -192,6 +192,9 @@ void main() {
 )";
 
 constexpr float detailTileMetres = 4.0f; // the ground detail texture's side on the ground
+// Either side of the camera's heading that the ground's horizon covers: past the widest view
+// (60 degrees high at 16:9 is 46 either side, more at the top and bottom of a tilted view).
+constexpr float horizonHalfAngle = 1.22f;
 
 const char* shadowVertex = R"(
 layout(location = 0) in vec3 aPos;
@@ -407,7 +410,7 @@ bool SceneRenderer::addTerrain(const TerrainRenderer& r, const glm::mat4& world,
     t.parts(
         world,
         [&](glm::vec3 c, glm::vec3 e) {
-            if (!beforeFog(eye, c, e, fogEnd) || !boxVisible(view, c, e)) return -1;
+            if (!beforeFog(eye, c, e, fogEnd) || !boxVisible(view, c, e) || horizon_.hides(c, e)) return -1;
             return (shadows && base.receiveShadows && boxVisible(light, c, e) ? 1 : 0) |
                    (beforeFog(eye, c, e, detailReach) ? 2 : 0);
         },
@@ -451,7 +454,8 @@ void SceneRenderer::prepareNewMeshes(std::vector<const Mesh*>& fresh) {
     for (std::size_t i = 0; i < fresh.size(); ++i) prepared_[fresh[i]] = std::move(forms[i]);
 }
 
-void SceneRenderer::collect(const Planes& view, const Planes& light, bool shadows, glm::vec3 eye, float fogEnd) {
+void SceneRenderer::collect(const Planes& view, const Planes& light, bool shadows, glm::vec3 eye, glm::vec3 forward,
+                            float fogEnd) {
     matrices_.clear();
     viewItems_.clear();
     shadowItems_.clear();
@@ -479,6 +483,13 @@ void SceneRenderer::collect(const Planes& view, const Planes& light, bool shadow
     }
     prepareNewMeshes(fresh);
     for (const MeshRef& m : standIns) upload(m);
+    // What lies behind the hills of the first ground is not drawn.
+    horizon_.clear();
+    for (auto [r, g] : drawn_)
+        if (const TerrainRenderer* t = r->terrain(); t && t->field && t->field->cols > 1 && t->field->rows > 1) {
+            horizon_.build(*t->field, r->transform().worldMatrix(), eye, forward, horizonHalfAngle);
+            break;
+        }
     const glm::vec3 sunDir = glm::normalize(RenderSettings::current().sunDirection);
     // Renderers of one parent (a forest's trees, a truck's parts) mostly follow each other
     // here: the parent's world matrix is worked out once for a run of them.
@@ -515,7 +526,7 @@ void SceneRenderer::collect(const Planes& view, const Planes& light, bool shadow
                                  glm::abs(m3[2]) * g->extent.z;
         const float away = glm::length(glm::max(glm::abs(eye - center) - extent, glm::vec3(0.0f)));
         const float reach = r->mesh->drawDistance > 0 ? std::min(fogEnd, r->mesh->drawDistance) : fogEnd;
-        const bool seen = away < reach && boxVisible(view, center, extent);
+        const bool seen = away < reach && boxVisible(view, center, extent) && !horizon_.hides(center, extent);
         const bool casts = shadows && r->castShadows && boxVisible(light, center, extent) &&
                            shadowMayShow(view, sunDir, center, extent);
         if (!seen && !casts) continue;
@@ -827,7 +838,8 @@ void SceneRenderer::draw(int width, int height, TextureCache& textures, RenderCo
     const glm::mat4 lightViewProj = lightProj * lightView;
     const glm::mat4 bias = glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
 
-    collect(frustumPlanes(viewProj), frustumPlanes(lightViewProj), shadows, eye, rs.fogEnd > rs.fogStart ? rs.fogEnd : 1e30f);
+    collect(frustumPlanes(viewProj), frustumPlanes(lightViewProj), shadows, eye, fwd,
+            rs.fogEnd > rs.fogStart ? rs.fogEnd : 1e30f);
     instances_.clear();
     buildGroups(viewItems_, viewGroups_, false);
     buildGroups(shadowItems_, shadowGroups_, true);

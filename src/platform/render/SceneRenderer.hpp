@@ -9,6 +9,7 @@
 #include "platform/render/MeshUpload.hpp"
 #include "platform/render/GpuTerrain.hpp"
 #include "platform/render/Sky.hpp"
+#include "platform/render/TerrainHorizon.hpp"
 #include "platform/render/TextureCache.hpp"
 #include "platform/render/Water.hpp"
 
@@ -86,7 +87,7 @@ private:
                   float fogEnd, float detailReach, const Item& base, std::vector<Item>& out, bool& any);
     bool addTerrain(const TerrainRenderer& r, const glm::mat4& world, const Planes& view, const Planes& light,
                     bool shadows, glm::vec3 eye, float fogEnd, const Item& base);
-    void collect(const Planes& view, const Planes& light, bool shadows, glm::vec3 eye, float fogEnd);
+    void collect(const Planes& view, const Planes& light, bool shadows, glm::vec3 eye, glm::vec3 forward, float fogEnd);
     void buildGroups(std::vector<Item>& items, std::vector<Group>& out, bool forShadow);
     void uploadInstances();
     void shadowPass(const glm::mat4& lightViewProj, RenderCounters& counters);
@@ -110,6 +111,7 @@ private:
     // wait for them.
     std::vector<std::weak_ptr<Mesh>> standInsDue_;
     std::unordered_map<const TerrainRenderer*, GpuTerrain> terrains_;
+    TerrainHorizon horizon_; // this frame's, of the first ground drawn
     // [meshes, ground][plain, textured, ground detail][unshadowed, shadowed, soft shadows]
     LitProgram lit_[2][3][3];
     FrameUniforms frame_;  // this frame's, for programs compiled during it

@@ -692,6 +692,31 @@ TEST_F(RendererTest, TerrainByDistanceLooksLikeTheFullMeshWithAFractionOfItsTria
 // The ground's squares are uploaded in world space with their own program: under a moved,
 // turned and raised object they still look like the same field's mesh under that object, lit
 // alike, and again once the object moves on.
+TEST_F(RendererTest, WhatAHillHidesIsNotDrawn) {
+    // A flat kilometre with a hill 10 m high, 100 m wide, 100 to 130 m ahead of the camera.
+    auto field = std::make_shared<m::Heightfield>(201, 201, 5.0f);
+    for (int row = 120; row <= 126; ++row)
+        for (int col = 90; col <= 110; ++col) field->at(col, row) = 10.0f;
+    Camera* cam = camera({0, 2, 0}, {0, 2, 10});
+    cam->drawSky = false;
+    auto* land = world.make("Land")->addComponent<TerrainRenderer>();
+    land->field = field;
+    land->castShadows = false;
+    const MeshRef box = m::share(m::box({2, 2, 2}));
+    const long boxTris = long(box->indices.size() / 3);
+    MeshRenderer* car = object("Car", box, {0, 1, 200});
+    car->castShadows = false;
+    auto trianglesWithCarAt = [&](glm::vec3 at) {
+        car->transform().localPosition = at;
+        shoot();
+        return display->counters()->triangles;
+    };
+    const long behind = trianglesWithCarAt({0, 1, 200});
+    EXPECT_EQ(trianglesWithCarAt({150, 1, 200}), behind + boxTris) << "beside the hill";
+    EXPECT_EQ(trianglesWithCarAt({0, 30, 200}), behind + boxTris) << "above the hill's crest line";
+    EXPECT_EQ(trianglesWithCarAt({0, 1, 80}), behind + boxTris) << "in front of the hill";
+}
+
 TEST_F(RendererTest, TerrainUnderAMovedObjectLooksLikeItsMeshThere) {
     auto field = std::make_shared<m::Heightfield>(41, 41, 5.0f); // 200 m square
     field->addHills(12, 60, 3);
