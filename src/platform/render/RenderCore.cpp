@@ -93,7 +93,13 @@ void RenderCore::drawScene(Engine& engine) {
     int w = 0, h = 0;
     drawable(w, h);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    (void)engine;
+    // Where the 2D layers' fonts are due to be baked anew (the first frame after the card), a
+    // worker bakes them while the 3D view is drawn, at the sizes the UI asks for now.
+    if (ui_->bakeDue()) {
+        uiList_.clear();
+        if (auto* ui = engine.system<UiSystem>()) ui->buildDrawList(uiList_);
+        ui_->bakeAhead({&uiList_});
+    }
     scene_->draw(w, h, *textures_, current_, pacer_);
     sceneDrawn_ = true;
 }

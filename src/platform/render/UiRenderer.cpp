@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <iterator>
 
 namespace platform {
@@ -149,6 +150,7 @@ private:
 } // namespace
 
 UiRenderer::~UiRenderer() {
+    if (ahead_.valid()) ahead_.get(); // freed while the context is still there
     if (context_) ImGui::DestroyContext(context_);
 }
 
@@ -215,21 +217,32 @@ float UiRenderer::bucket(float px) {
     return size;
 }
 
-void UiRenderer::rebuildFonts() {
-    ImGuiIO& io = ImGui::GetIO();
-    io.Fonts->Clear();
-    fonts_.clear();
-    boldFont_ = nullptr;
-    // Sizes no frame has drawn for a while go, so resizing the window does not grow the
-    // atlas without end.
-    for (auto it = lastUsed_.begin(); it != lastUsed_.end();)
-        it = frame_ - it->second > 300 ? lastUsed_.erase(it) : std::next(it);
-    const ImWchar* ranges = io.Fonts->GetGlyphRangesDefault();
-    auto add = [&](std::vector<char>& data, float px) -> ImFont* {
+// An atlas baked apart from the one ImGui draws with, and the fonts in it.
+struct UiRenderer::Baked {
+    ImFontAtlas* atlas = IM_NEW(ImFontAtlas)();
+    std::map<float, ImFont*> fonts;
+    ImFont* bold = nullptr;
+    Baked() = default;
+    Baked(const Baked&) = delete;
+    Baked& operator=(const Baked&) = delete;
+    ~Baked() {
+        if (atlas) IM_DELETE(atlas);
+    }
+};
+
+// Touches nothing but its arguments, so that it may run on a worker (nothing else uses ImGui
+// meanwhile: the frame's 2D layers wait for it).
+std::unique_ptr<UiRenderer::Baked> UiRenderer::bake(const std::vector<char>& regular, const std::vector<char>& bold,
+                                                    const std::vector<float>& sizes, bool overlayFirst,
+                                                    const std::vector<std::uint32_t>& only) {
+    auto b = std::make_unique<Baked>();
+    ImFontAtlas& atlas = *b->atlas;
+    const ImWchar* ranges = atlas.GetGlyphRangesDefault();
+    auto add = [&](const std::vector<char>& data, float px) -> ImFont* {
         if (data.empty()) {
             ImFontConfig cfg;
             cfg.SizePixels = px;
-            return io.Fonts->AddFontDefault(&cfg);
+            return atlas.AddFontDefault(&cfg);
         }
         ImFontConfig cfg;
         cfg.OversampleH = px < 32 ? 2 : 1;
@@ -237,24 +250,61 @@ void UiRenderer::rebuildFonts() {
         cfg.PixelSnapH = true;
         // The atlas reads the bytes in regular_ / bold_ where they are: given as its own it
         // makes no copy (one of the whole file per size otherwise), and then told they are
-        // not, so it never frees them.
+        // not, so it never frees them. It never writes them.
         cfg.FontDataOwnedByAtlas = true;
-        ImFont* font = io.Fonts->AddFontFromMemoryTTF(data.data(), int(data.size()), px, &cfg, ranges);
-        io.Fonts->ConfigData.back().FontDataOwnedByAtlas = false;
+        ImFont* font = atlas.AddFontFromMemoryTTF(const_cast<char*>(data.data()), int(data.size()), px, &cfg, ranges);
+        atlas.ConfigData.back().FontDataOwnedByAtlas = false;
         return font;
     };
     // The first font added is ImGui's default; keep the overlay's size first (a card drawn
     // once has no overlay).
     const float overlay = bucket(16.0f);
-    if (onlyGlyphs_.empty() || lastUsed_.empty()) {
-        fonts_[overlay] = add(regular_, overlay);
-        boldFont_ = bold_.empty() ? fonts_[overlay] : add(bold_, overlay);
+    if (overlayFirst) {
+        b->fonts[overlay] = add(regular, overlay);
+        b->bold = bold.empty() ? b->fonts[overlay] : add(bold, overlay);
     }
-    const std::vector<ImWchar> only(onlyGlyphs_.begin(), onlyGlyphs_.end()); // read by Build() below
-    if (!only.empty()) ranges = only.data();
-    for (const auto& [px, frame] : lastUsed_)
-        if (!fonts_.count(px)) fonts_[px] = add(regular_, px);
-    io.Fonts->Build();
+    const std::vector<ImWchar> glyphs(only.begin(), only.end()); // read by Build() below
+    if (!glyphs.empty()) ranges = glyphs.data();
+    for (float px : sizes)
+        if (!b->fonts.count(px)) b->fonts[px] = add(regular, px);
+    atlas.Build();
+    return b;
+}
+
+void UiRenderer::rebuildFonts() {
+    // Sizes no frame has drawn for a while go, so resizing the window does not grow the
+    // atlas without end.
+    for (auto it = lastUsed_.begin(); it != lastUsed_.end();)
+        it = frame_ - it->second > 300 ? lastUsed_.erase(it) : std::next(it);
+    std::vector<float> sizes;
+    for (const auto& [px, frame] : lastUsed_) sizes.push_back(px);
+    adopt(bake(regular_, bold_, sizes, onlyGlyphs_.empty() || lastUsed_.empty(), onlyGlyphs_));
+}
+
+void UiRenderer::bakeAhead(const std::vector<const DrawList*>& layers) {
+#ifndef __EMSCRIPTEN__ // no threads in the browser build: begin() bakes them
+    if (!bakeDue()) return;
+    std::vector<float> sizes;
+    for (const auto& [px, frame] : lastUsed_) sizes.push_back(px);
+    for (const DrawList* l : layers)
+        for (const DrawCmd& c : l->cmds)
+            if (c.kind == DrawKind::Text && !c.text.empty()) sizes.push_back(bucket(c.fontPx));
+    // In the order rebuildFonts takes them, so the atlas is the one it would bake.
+    std::sort(sizes.begin(), sizes.end());
+    sizes.erase(std::unique(sizes.begin(), sizes.end()), sizes.end());
+    ahead_ = std::async(std::launch::async, [this, sizes = std::move(sizes)] { return bake(regular_, bold_, sizes, true, {}); });
+#else
+    (void)layers;
+#endif
+}
+
+void UiRenderer::adopt(std::unique_ptr<Baked> baked) {
+    ImGuiIO& io = ImGui::GetIO();
+    IM_DELETE(io.Fonts); // the context owns the atlas it holds, and frees that one at the end
+    io.Fonts = baked->atlas;
+    baked->atlas = nullptr;
+    fonts_ = std::move(baked->fonts);
+    boldFont_ = baked->bold;
     unsigned char* pixels = nullptr;
     int w = 0, h = 0;
     // One byte a texel, read as white with that alpha: what ImGui's RGBA form holds, in a
@@ -283,6 +333,12 @@ ImFont* UiRenderer::font(float px) {
 void UiRenderer::begin(int width, int height, float dt, const std::vector<const DrawList*>& layers) {
     ImGui::SetCurrentContext(context_);
     ++frame_;
+    if (ahead_.valid()) { // baked on a worker while the 3D view was drawn
+        std::unique_ptr<Baked> baked = ahead_.get();
+        for (const auto& [px, f] : baked->fonts) lastUsed_.try_emplace(px, frame_);
+        adopt(std::move(baked));
+        rebuildNext_ = false;
+    }
     bool missing = false;
     for (const DrawList* l : layers)
         for (const DrawCmd& c : l->cmds)

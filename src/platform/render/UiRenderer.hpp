@@ -8,7 +8,9 @@
 #include "platform/render/TextureCache.hpp"
 
 #include <cstdint>
+#include <future>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,9 +46,20 @@ public:
 
     static std::string fontPath(bool bold); // where DejaVu Sans is looked for
 
+    // When the fonts are due to be baked anew (after a card), starts baking them on a worker
+    // for the sizes these layers and the last frames drew: the next begin() takes them, and
+    // bakes only what they lack.
+    void bakeAhead(const std::vector<const DrawList*>& layers);
+    bool bakeDue() const { return rebuildNext_ && onlyGlyphs_.empty() && !ahead_.valid(); }
+
 private:
+    struct Baked;
     ImFont* font(float px);
+    static std::unique_ptr<Baked> bake(const std::vector<char>& regular, const std::vector<char>& bold,
+                                       const std::vector<float>& sizes, bool overlayFirst,
+                                       const std::vector<std::uint32_t>& only);
     void rebuildFonts();
+    void adopt(std::unique_ptr<Baked> baked); // ImGui draws with it from now on; uploaded
     void drawText(const DrawCmd& c);
     void render(const ImDrawData& data);
     static float bucket(float px);
@@ -68,6 +81,7 @@ private:
     gl::Texture fontTexture_;
     std::vector<std::uint32_t> onlyGlyphs_; // glyph ranges (first, last, ..., 0) for drawOnce; empty: all
     bool rebuildNext_ = false;
+    std::future<std::unique_ptr<Baked>> ahead_; // see bakeAhead
 };
 
 } // namespace platform
