@@ -88,8 +88,10 @@ ClipRef Audio::clip(const std::string& name) {
     if (auto it = s.clips.find(name); it != s.clips.end()) return it->second;
     auto maker = s.makers.find(name);
     if (maker == s.makers.end()) return nullptr;
+    std::weak_ptr<const AudioClip>& kept = s.made[name];
+    if (ClipRef live = kept.lock()) return live;
     ClipRef made = maker->second();
-    if (made) s.clips[name] = made;
+    kept = made;
     return made;
 }
 

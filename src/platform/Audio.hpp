@@ -45,12 +45,13 @@ public:
     static void setDevice(std::unique_ptr<AudioDevice> d); // null resets to the silent device
     static void registerClip(ClipRef clip);
     // Makes a clip when it is first looked up, for clips that are costly to make (synthesized
-    // ones). Replaces an earlier maker of that name; a clip registered whole, or already
-    // made, wins over it.
+    // ones), and again when it is looked up after no one holds it any more (a menu's music
+    // does not stay through the levels). Replaces an earlier maker of that name; a clip
+    // registered whole, or made and still held, wins over it.
     using ClipMaker = std::function<ClipRef()>;
     static void registerClipMaker(const std::string& name, ClipMaker make);
-    // The clip of that name, made and kept now if only its maker was registered; nullptr when
-    // unknown.
+    // The clip of that name, made now if only its maker was registered and no one holds the
+    // one it made; nullptr when unknown.
     static ClipRef clip(const std::string& name);
     // The global listener pause (AudioListener.pause). Sources that ignore it play on.
     static bool listenerPaused();

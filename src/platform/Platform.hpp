@@ -73,8 +73,9 @@ struct StoreState {
 
 struct AudioState {
     std::unique_ptr<AudioDevice> device; // null until first asked for: then the silent device
-    std::map<std::string, ClipRef> clips;
+    std::map<std::string, ClipRef> clips; // registered whole
     std::map<std::string, Audio::ClipMaker> makers;
+    std::map<std::string, std::weak_ptr<const AudioClip>> made; // by a maker, while held
     std::set<AudioSource*> sources; // enabled sources
     bool listenerPaused = false;
     bool systemPaused = false;

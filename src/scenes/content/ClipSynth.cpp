@@ -207,30 +207,48 @@ const std::map<std::string, Synthesize>& synthesizers() {
     return all;
 }
 
-// Synthesized once for the process, whichever engine or thread asks first: the clips never
-// change. A clip another thread is making is waited for.
+// Synthesized once for the process while anyone holds the clip, whichever engine or thread
+// asks first: the clips never change. A clip another thread is making is waited for. One made
+// ahead of its lookup (prepare) is held until it is looked up; after that only those who
+// play it hold it, and it is made again when asked for once they all let go (a menu's music
+// is not kept through the levels).
 struct Made {
+    struct Clip {
+        std::shared_future<ClipRef> making; // under way, or made ahead and not yet looked up
+        std::weak_ptr<const AudioClip> kept;
+    };
     std::mutex lock;
-    std::map<std::string, std::shared_future<ClipRef>> clips;
+    std::map<std::string, Clip> clips;
 };
 Made& made() {
     static Made m;
     return m;
 }
 
-ClipRef once(const std::string& name, Synthesize synthesize) {
+ClipRef once(const std::string& name, Synthesize synthesize, bool lookup = true) {
     std::promise<ClipRef> mine;
     std::shared_future<ClipRef> clip;
     bool making = false;
     {
         std::lock_guard<std::mutex> hold(made().lock);
-        auto [it, fresh] = made().clips.try_emplace(name);
-        if (fresh) it->second = mine.get_future().share();
-        clip = it->second;
-        making = fresh;
+        Made::Clip& c = made().clips[name];
+        if (ClipRef live = c.kept.lock()) {
+            if (lookup) c.making = {}; // made ahead: those who play it hold it from now on
+            return live;
+        }
+        if (!c.making.valid()) {
+            c.making = mine.get_future().share();
+            making = true;
+        }
+        clip = c.making;
     }
     if (making) mine.set_value(synthesize());
-    return clip.get();
+    ClipRef got = clip.get();
+    std::lock_guard<std::mutex> hold(made().lock);
+    Made::Clip& c = made().clips[name];
+    c.kept = got;
+    if (lookup) c.making = {};
+    return got;
 }
 
 // The workers prepare() started. The synthesizer's own tables are made on first use, on
@@ -249,7 +267,7 @@ void ClipSynth::prepare(std::vector<std::string> names) {
     synthesizers();
     workers().push_back(std::async(std::launch::async, [names = std::move(names)] {
         for (const std::string& name : names)
-            if (auto it = synthesizers().find(name); it != synthesizers().end()) once(name, it->second);
+            if (auto it = synthesizers().find(name); it != synthesizers().end()) once(name, it->second, false);
     }));
 #else
     (void)names;

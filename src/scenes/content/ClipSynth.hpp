@@ -30,7 +30,8 @@ public:
     static constexpr int musicRate = 22050;  // Hz, music (content stays below 10 kHz)
 
     // Gives the audio service a maker for every clip above, so Audio::clip(name) finds it:
-    // each is synthesized on its first lookup, once for the process. Called at start-up.
+    // each is synthesized on its first lookup, once for the process while anyone holds it.
+    // Called at start-up.
     static void registerMakers();
     // Starts making these clips on a worker thread, in this order, so that they are ready
     // (or nearly) when the first scene asks for them; a clip asked for before the worker

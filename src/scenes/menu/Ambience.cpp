@@ -38,10 +38,7 @@ void chirp(std::vector<float>& out, float start, float from, float to, float len
     }
 }
 
-} // namespace
-
-ClipRef forestAmbience() {
-    if (auto existing = Audio::clip("menu_ambience")) return existing;
+ClipRef makeForestAmbience() {
     std::mt19937 rng(7);
     std::vector<float> mix(std::size_t(seconds * rate), 0.0f);
     breeze(mix, rng);
@@ -56,8 +53,17 @@ ClipRef forestAmbience() {
     clip->sampleRate = rate;
     clip->samples.reserve(mix.size());
     for (float v : mix) clip->samples.push_back(std::int16_t(std::clamp(v, -1.0f, 1.0f) * 32767.0f * 0.5f));
-    Audio::registerClip(clip);
     return clip;
+}
+
+} // namespace
+
+ClipRef forestAmbience() {
+    // Made again when the menus come back after no one held it (it is not kept through the
+    // levels).
+    if (ClipRef existing = Audio::clip("menu_ambience")) return existing;
+    Audio::registerClipMaker("menu_ambience", makeForestAmbience);
+    return Audio::clip("menu_ambience");
 }
 
 } // namespace game::menu

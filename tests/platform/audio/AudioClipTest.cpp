@@ -1,4 +1,5 @@
-// Clips found by name: registered whole, or made by their maker on the first lookup only.
+// Clips found by name: registered whole, or made by their maker on the first lookup and again
+// only once no one holds the clip it made.
 #include "platform/Audio.hpp"
 #include "support/TestWorld.hpp"
 
@@ -15,7 +16,7 @@ ClipRef tone(const char* name, std::int16_t level) {
     return c;
 }
 
-TEST(AudioClips, AMakerRunsOnTheFirstLookupOnlyAndAWholeClipWinsOverIt) {
+TEST(AudioClips, AMakerRunsOnceWhileItsClipIsHeldAndAWholeClipWinsOverIt) {
     testing_support::TestWorld world;
     int made = 0;
     Audio::registerClipMaker("test-made", [&] {
@@ -23,10 +24,13 @@ TEST(AudioClips, AMakerRunsOnTheFirstLookupOnlyAndAWholeClipWinsOverIt) {
         return tone("test-made", 100);
     });
     EXPECT_EQ(made, 0) << "nothing is made before it is asked for";
-    const ClipRef first = Audio::clip("test-made");
+    ClipRef first = Audio::clip("test-made");
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(Audio::clip("test-made"), first);
     EXPECT_EQ(made, 1);
+    first.reset();
+    EXPECT_NE(Audio::clip("test-made"), nullptr) << "let go: made again";
+    EXPECT_EQ(made, 2);
 
     const ClipRef whole = tone("test-whole", 200);
     Audio::registerClip(whole);
@@ -35,7 +39,7 @@ TEST(AudioClips, AMakerRunsOnTheFirstLookupOnlyAndAWholeClipWinsOverIt) {
         return tone("test-whole", 300);
     });
     EXPECT_EQ(Audio::clip("test-whole"), whole);
-    EXPECT_EQ(made, 1);
+    EXPECT_EQ(made, 2);
 
     EXPECT_EQ(Audio::clip("test-unknown"), nullptr);
     Audio::registerClipMaker("test-nothing", [] { return ClipRef(); });

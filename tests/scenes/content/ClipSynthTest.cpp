@@ -110,3 +110,25 @@ TEST(ClipSynth, PreparedClipsAreTheOnesLookedUp) {
     EXPECT_EQ(Audio::clip("horn")->samples, game::content::ClipSynth::horn()->samples);
     EXPECT_EQ(Audio::clip("no_such_clip"), nullptr);
 }
+
+// A clip made ahead is held until it is looked up; after that only those who took it hold it,
+// it goes once they all let go (a menu's music is not kept through the levels), and the next
+// lookup makes it again, sample for sample.
+TEST(ClipSynth, AClipNoOneHoldsGoesAndIsMadeAgainWhenAskedFor) {
+    testing_support::TestWorld world;
+    game::content::ClipSynth::prepare({"log_thud"});
+    game::content::ClipSynth::finishPreparing();
+    std::weak_ptr<const AudioClip> seen;
+    std::vector<std::int16_t> samples;
+    {
+        const ClipRef thud = Audio::clip("log_thud");
+        ASSERT_NE(thud, nullptr);
+        seen = thud;
+        samples = thud->samples;
+    }
+    EXPECT_TRUE(seen.expired());
+    const ClipRef again = Audio::clip("log_thud");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->samples, samples);
+    EXPECT_EQ(Audio::clip("log_thud"), again) << "held: the same clip";
+}
