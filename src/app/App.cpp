@@ -273,7 +273,12 @@ Failure setUp(const Options& o, Session& s) {
         controlIcons::paintAhead(); // and the driving controls' pictures
     }
     // And the first scene's sounds are made on a worker meanwhile.
-    if (o.startScene == "game") game::content::ClipSynth::prepare({"click", "game_music", "engine"});
+    if (o.startScene == "game") {
+        game::content::ClipSynth::prepare({"click", "game_music", "engine"});
+        // The trucks' crash and the crossings' horn, which the level's build asks for, on a
+        // second worker, beside the music.
+        game::content::ClipSynth::prepare({"crash", "horn"});
+    }
     else game::content::ClipSynth::prepare({"click", "menu_music", "engine"});
     installSystems(*s.engine);
     if (auto failed = openDisplay(o, s)) return failed;

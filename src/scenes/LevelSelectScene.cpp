@@ -2,6 +2,7 @@
 
 #include "menus/LevelSelector.hpp"
 #include "scenes/level/LevelGround.hpp"
+#include "scenes/content/ClipSynth.hpp"
 #include "menus/is_daily_deal_present.hpp"
 #include "scenes/menu/MenuArt.hpp"
 #include "scenes/menu/MenuStyle.hpp"
@@ -82,11 +83,12 @@ void buildLevelSelectScene(Engine& engine) {
 
     auto* ui = canvas(engine, "LevelSelectCanvas");
     auto* map = ui->addComponent<LevelSelector>();
-    // The chosen level's land, and the driving controls' pictures its first frame shows, are
-    // made on workers while the map waits before loading it.
+    // The chosen level's land, the driving controls' pictures its first frame shows and the
+    // sounds its build asks for are made on workers while the map waits before loading it.
     map->levelChosen = [](int level) {
         prepareLevel(level);
         platform::controlIcons::paintAhead();
+        content::ClipSynth::prepare({"crash", "horn", "game_music"});
     };
     fullImage(ui, "Background", art("map_bg"), palette::white);
     ButtonStyle back{palette::orange, "back"};
