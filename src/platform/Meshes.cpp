@@ -133,19 +133,6 @@ glm::vec3 Heightfield::vertex(int col, int row) const {
     return {float(col) * cellSize - half.x, at(col, row), float(row) * cellSize - half.y};
 }
 
-float Heightfield::heightAt(float x, float z) const {
-    if (cols < 2 || rows < 2 || heights.empty()) return 0.0f;
-    const glm::vec2 half = extent() * 0.5f;
-    const float fx = std::clamp((x + half.x) / cellSize, 0.0f, float(cols - 1));
-    const float fz = std::clamp((z + half.y) / cellSize, 0.0f, float(rows - 1));
-    const int c = std::min(int(fx), cols - 2), r = std::min(int(fz), rows - 2);
-    const float tx = fx - float(c), tz = fz - float(r);
-    const float h00 = at(c, r), h10 = at(c + 1, r), h01 = at(c, r + 1), h11 = at(c + 1, r + 1);
-    // Cells split along the (c,r)-(c+1,r+1) diagonal, as the mesh draws them.
-    if (tz >= tx) return h00 + (h11 - h01) * tx + (h01 - h00) * tz;
-    return h00 + (h10 - h00) * tx + (h11 - h10) * tz;
-}
-
 namespace {
 float valueNoise(float x, float z, std::uint32_t seed) {
     const float fx = std::floor(x), fz = std::floor(z);

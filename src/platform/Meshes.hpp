@@ -12,6 +12,7 @@
 // a handful of draw calls when they use three or four meshes).
 #include "platform/Rendering.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -71,8 +72,20 @@ struct Heightfield {
     glm::vec2 extent() const { return {float(cols - 1) * cellSize, float(rows - 1) * cellSize}; }
     glm::vec3 vertex(int col, int row) const; // local position of a grid point
     // Height under a local (x, z), interpolated on the same triangles the mesh draws;
-    // clamped to the edge outside the grid.
-    float heightAt(float x, float z) const;
+    // clamped to the edge outside the grid. Inline: the renderer samples it thousands of
+    // times a frame.
+    float heightAt(float x, float z) const {
+        if (cols < 2 || rows < 2 || heights.empty()) return 0.0f;
+        const glm::vec2 half = extent() * 0.5f;
+        const float fx = std::clamp((x + half.x) / cellSize, 0.0f, float(cols - 1));
+        const float fz = std::clamp((z + half.y) / cellSize, 0.0f, float(rows - 1));
+        const int c = std::min(int(fx), cols - 2), r = std::min(int(fz), rows - 2);
+        const float tx = fx - float(c), tz = fz - float(r);
+        const float h00 = at(c, r), h10 = at(c + 1, r), h01 = at(c, r + 1), h11 = at(c + 1, r + 1);
+        // Cells split along the (c,r)-(c+1,r+1) diagonal, as the mesh draws them.
+        if (tz >= tx) return h00 + (h11 - h01) * tx + (h01 - h00) * tz;
+        return h00 + (h10 - h00) * tx + (h11 - h10) * tz;
+    }
     // Smooth random hills: amplitude metres, features about wavelength metres wide.
     void addHills(float amplitude, float wavelength, std::uint32_t seed);
 };

@@ -22,19 +22,6 @@ void TerrainHorizon::build(const meshes::Heightfield& f, const glm::mat4& world,
     const glm::mat4 toField = glm::inverse(world);
     const glm::vec3 eyeLocal(toField * glm::vec4(eye, 1.0f));
     const glm::mat3 turn(toField);
-    // The field's height on its grid's triangles, as Heightfield::heightAt, inline: this is
-    // most of the work, a few thousand samples a frame.
-    const glm::vec2 origin = f.extent() * 0.5f;
-    const float perCell = 1.0f / f.cellSize, lastX = float(f.cols - 1), lastZ = float(f.rows - 1);
-    auto height = [&](glm::vec3 p) {
-        const float fx = std::clamp((p.x + origin.x) * perCell, 0.0f, lastX);
-        const float fz = std::clamp((p.z + origin.y) * perCell, 0.0f, lastZ);
-        const int c = std::min(int(fx), f.cols - 2), r = std::min(int(fz), f.rows - 2);
-        const float tx = fx - float(c), tz = fz - float(r);
-        const float* row = &f.heights[std::size_t(r) * std::size_t(f.cols) + std::size_t(c)];
-        const float h00 = row[0], h10 = row[1], h01 = row[f.cols], h11 = row[f.cols + 1];
-        return tz >= tx ? h00 + (h11 - h01) * tx + (h01 - h00) * tz : h00 + (h10 - h00) * tx + (h11 - h10) * tz;
-    };
     for (int b = 0; b < bins_; ++b) {
         const float a = heading_ - halfAngle + (float(b) + 0.5f) * binAngle_;
         const glm::vec3 dir = turn * glm::vec3(std::sin(a), 0.0f, std::cos(a));
@@ -43,8 +30,10 @@ void TerrainHorizon::build(const meshes::Heightfield& f, const glm::mat4& world,
         for (std::size_t k = 0; k < rings.size(); ++k) {
             // Steps of a sixth of the distance (at least one cell): finer near, where the
             // ground is drawn fine. A crest between two samples hides less than it could.
-            for (; r < rings[k]; r += std::max(f.cellSize, r / 6.0f))
-                best = std::max(best, (height(eyeLocal + dir * r) - lowered - eyeLocal.y) / r);
+            for (; r < rings[k]; r += std::max(f.cellSize, r / 6.0f)) {
+                const glm::vec3 p = eyeLocal + dir * r;
+                best = std::max(best, (f.heightAt(p.x, p.z) - lowered - eyeLocal.y) / r);
+            }
             rise_[std::size_t(b)][k] = best;
         }
     }
