@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <random>
 #include <span>
 #include <unordered_map>
@@ -690,6 +691,8 @@ void LevelScenery::buildObstacles() {
     std::mt19937 rng(data_.terrain.seed + 101u);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
     const glm::vec4 rust{0.55f, 0.33f, 0.22f, 1}, faded{0.62f, 0.64f, 0.60f, 1};
+    // Wrecks of one kind and colour are the same car: one mesh, built once and drawn as one.
+    std::map<std::pair<int, bool>, MeshRef> wrecks;
     for (const ObstacleSpec& o : data_.obstacles) {
         auto* w = make("Wreck", group);
         w->tag = "crashed";
@@ -702,7 +705,10 @@ void LevelScenery::buildObstacles() {
             addRenderer(w, mesh::share(content::parkedTruck(2)), vertexColored());
             addBox(w, parts.chassisSize + glm::vec3(0, 0.6f, 0), parts.chassisCenter);
         } else {
-            addRenderer(w, mesh::share(content::car(o.kind, unit(rng) < 0.5f ? rust : faded)), vertexColored());
+            const bool rusty = unit(rng) < 0.5f;
+            MeshRef& wreck = wrecks[{o.kind, rusty}];
+            if (!wreck) wreck = mesh::share(content::car(o.kind, rusty ? rust : faded));
+            addRenderer(w, wreck, vertexColored());
             addBox(w, {1.9f, 1.5f, 4.6f}, {0, 0.75f, 0});
         }
         obstacles_.push_back(w);
