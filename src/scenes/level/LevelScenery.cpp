@@ -26,6 +26,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <random>
@@ -113,10 +114,17 @@ MaterialRef vertexColored() {
 
 // A six-sided prism standing on `foot`, added to a static triangle mesh.
 void addTrunk(Collider* mesh, glm::vec3 foot, float radius, float height) {
+    static const std::array<glm::vec2, 6> around = [] { // the rim's directions, worked out once
+        std::array<glm::vec2, 6> d;
+        for (int i = 0; i < 6; ++i) {
+            const float a = float(i) * 1.0471976f;
+            d[std::size_t(i)] = {std::cos(a), std::sin(a)};
+        }
+        return d;
+    }();
     const auto base = std::uint32_t(mesh->points.size());
-    for (int i = 0; i < 6; ++i) {
-        const float a = float(i) * 1.0471976f;
-        const glm::vec3 rim{std::cos(a) * radius, 0, std::sin(a) * radius};
+    for (const glm::vec2& d : around) {
+        const glm::vec3 rim{d.x * radius, 0, d.y * radius};
         mesh->points.push_back(foot + rim);
         mesh->points.push_back(foot + rim + glm::vec3(0, height, 0));
     }
@@ -496,6 +504,8 @@ void LevelScenery::buildTrees() {
     trunkObject->setActive(false);
     auto* trunks = trunkObject->addComponent<Collider>();
     trunks->shape = ColliderShape::TriangleMesh;
+    trunks->points.reserve(std::size_t(std::max(wanted, 0)) * 12); // each trunk's 12 corners and 12 triangles
+    trunks->triangles.reserve(std::size_t(std::max(wanted, 0)) * 36);
     const float half = data_.terrain.size * 0.47f;
     const float clear = data_.road.width * 0.5f + 7;
     const glm::vec3 start = road_->beside(startAlong, road_->laneOffset());
