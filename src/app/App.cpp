@@ -266,20 +266,18 @@ Failure setUp(const Options& o, Session& s) {
     if (auto failed = openLogAndScript(o, s)) return failed;
     Random::seed(o.seed);
     if (auto failed = useDataDir(o, s)) return failed;
-    // Straight into the gameplay scene, as from the level map: the chosen level's land is
-    // built on a worker while the window opens.
+    // Straight into the gameplay scene, as from the level map: the chosen level's land, the
+    // driving controls' pictures and the first scene's sounds are made on workers while the
+    // window opens; the trucks' crash and the crossings' horn, which the level's build asks
+    // for, on a second sound worker, beside the music.
     if (o.startScene == "game") {
         game::prepareLevel(PrefStore::readInt("level"));
-        controlIcons::paintAhead(); // and the driving controls' pictures
-    }
-    // And the first scene's sounds are made on a worker meanwhile.
-    if (o.startScene == "game") {
+        controlIcons::paintAhead();
         game::content::ClipSynth::prepare({"click", "game_music", "engine"});
-        // The trucks' crash and the crossings' horn, which the level's build asks for, on a
-        // second worker, beside the music.
         game::content::ClipSynth::prepare({"crash", "horn"});
+    } else {
+        game::content::ClipSynth::prepare({"click", "menu_music", "engine"});
     }
-    else game::content::ClipSynth::prepare({"click", "menu_music", "engine"});
     installSystems(*s.engine);
     if (auto failed = openDisplay(o, s)) return failed;
     if (auto failed = installAudioAndAds(o, s)) return failed;

@@ -28,6 +28,9 @@ Mesh wheelMesh(float radius, float width, int tyreSides = 24) {
     return b.done();
 }
 
+// Farthest off a wheel is a dark block of its size.
+Mesh blockWheel(float radius, float width) { return box({width, radius * 2, radius * 2}, colors::tyre); }
+
 // Distances where a vehicle turns to its stand-ins: the wheels are then under about twelve,
 // four and two pixels across at 720p.
 constexpr float vehicleDetailDistance = 35.0f, vehicleFarDistance = 110.0f, vehicleFarthestDistance = 250.0f;
@@ -198,8 +201,7 @@ Mesh carAt(int variant, glm::vec4 paint, int detail) {
         b.add(box({0.3f, 0.14f, 0.05f}, {1.0f, 0.97f, 0.85f, 1}), at({side * s.width * 0.32f, bodyY + 0.1f, s.length * 0.5f}));
         b.add(box({0.3f, 0.12f, 0.05f}, colors::red), at({side * s.width * 0.34f, bodyY + 0.12f, -s.length * 0.5f}));
     }
-    // Farthest off a wheel is a dark block of its size.
-    const Mesh wheel = detail > 2 ? box({0.24f, s.wheelR * 2, s.wheelR * 2}, colors::tyre)
+    const Mesh wheel = detail > 2 ? blockWheel(s.wheelR, 0.24f)
                                   : wheelMesh(s.wheelR, 0.24f, detail == 0 ? 24 : detail == 1 ? 10 : 6);
     const float axle = s.length * 0.5f - s.wheelR - 0.35f;
     for (float z : {axle, -axle})
@@ -238,7 +240,7 @@ Mesh parkedTruck(int variant) {
     near.farMesh->farDistance = vehicleFarDistance;
     // Farthest off its wheels are dark blocks of their size, as a car's are.
     near.farMesh->farMesh->farMesh = std::make_shared<Mesh>(
-        whole(box({parts.wheelWidth, parts.wheelRadius * 2, parts.wheelRadius * 2}, colors::tyre)));
+        whole(blockWheel(parts.wheelRadius, parts.wheelWidth)));
     near.farMesh->farMesh->farDistance = vehicleFarthestDistance;
     return near;
 }
