@@ -1,6 +1,7 @@
 #include "scenes/level/LevelGround.hpp"
 
 #include "scenes/content/GroundDetail.hpp"
+#include "scenes/level/LevelPieces.hpp"
 
 #include <algorithm>
 #include <future>
@@ -294,14 +295,11 @@ float LevelGround::distanceToRoad(float x, float z) const {
     return roadDistance[std::size_t(r) * std::size_t(field.cols) + std::size_t(c)];
 }
 
-namespace {
-// What the land is made from.
 bool sameLand(const LevelData& a, const LevelData& b) {
     const TerrainSpec &s = a.terrain, &t = b.terrain;
     return s.size == t.size && s.cell == t.cell && s.hillHeight == t.hillHeight && s.hillWavelength == t.hillWavelength &&
            s.seed == t.seed && a.road.width == b.road.width && a.road.points == b.road.points && a.water == b.water;
 }
-} // namespace
 
 namespace {
 
@@ -347,11 +345,16 @@ void prepareLevel(int number) {
     content::prepareGroundDetail();
     LevelData level;
     std::string error;
-    if (!loadLevel(number, level, error) || keptFor(level)) return;
+    if (!loadLevel(number, level, error)) return;
 #ifdef __EMSCRIPTEN__ // no threads in the browser build: the scene builds it when it starts
     return;
 #else
-    keep(level, std::async(std::launch::async, [level] { return std::make_shared<const LevelGround>(buildGround(level)); }).share());
+    Kept* k = keptFor(level);
+    if (!k) {
+        keep(level, std::async(std::launch::async, [level] { return std::make_shared<const LevelGround>(buildGround(level)); }).share());
+        k = &kept().back();
+    }
+    preparePieces(level, k->ground);
 #endif
 }
 

@@ -49,6 +49,8 @@ constexpr float roadDistanceCap = 60.0f;
 inline float roadGroundHalfWidth(float roadWidth) { return roadWidth * 0.5f + 2.5f; }
 
 LevelGround buildGround(const LevelData& level);
+// The two levels' land is made from the same terrain, road and water.
+bool sameLand(const LevelData& a, const LevelData& b);
 // The same land, built once for the level's terrain and road: the last few levels' are kept,
 // so a level started again (or the next one and back) does not raise its hills anew.
 std::shared_ptr<const LevelGround> groundOf(const LevelData& level);
@@ -56,7 +58,8 @@ std::shared_ptr<const LevelGround> groundOf(const LevelData& level);
 // waits for it if it is not done yet): the level map calls it when a level is chosen, three
 // seconds before the gameplay scene needs it. Nothing happens for a level that is kept
 // already, or whose file does not load (the scene reports that). The ground's detail texture
-// is started on a worker too, if it is not painted yet.
+// is started on a worker too, if it is not painted yet, and the level's road and car meshes
+// once its land is built (LevelPieces).
 void prepareLevel(int number);
 
 } // namespace game

@@ -94,9 +94,7 @@ Mesh farmTrack(const LevelGround& ground, glm::vec3 centre, glm::vec3 across, fl
     return b.done();
 }
 
-// Metres of road per renderer (culled one by one, and each takes the stand-in of its own
-// distance: short pieces keep the near detail to the near road).
-constexpr float roadPieceLength = 60;
+// Where a stretch of road takes its stand-ins (LevelPieces builds them).
 constexpr float roadMidDistance = 80;     // metres from the camera where a stretch takes half its sections
 constexpr float roadDetailDistance = 200; // metres from the camera where a stretch turns simple
 constexpr float roadFarDistance = 400;    // and where its edge lines are a quarter of a pixel wide
@@ -254,6 +252,7 @@ void LevelScenery::build() {
     }
     ground_ = groundOf(data_);
     road_ = std::shared_ptr<const RoadPath>(ground_, &ground_->road);
+    pieces_ = takePieces(data_, *ground_);
     applyLook();
     buildGroundAndRoad();
     buildWater();
@@ -268,6 +267,7 @@ void LevelScenery::build() {
     if (look_.rain) make("Rain")->addComponent<Rain>();
     buildAmbience();
     placeTrucks();
+    pieces_ = {};
 }
 
 void LevelScenery::buildAmbience() {
@@ -328,32 +328,6 @@ void LevelScenery::buildGroundAndRoad() {
     land->setMaterial(groundMaterial_);
     land->castShadows = false;
 
-    // The asphalt's grain shows through its paint a little; its edges are worn half to gravel
-    // and lighter, and the middle between the wheel paths darker, where oil drips.
-    mesh::RoadStyle style;
-    style.width = data_.road.width;
-    style.asphaltColor.a = groundKind::asphalt;
-    style.paintColor.a = 0.5f * (groundKind::asphalt + groundKind::plain);
-    style.vergeColor.a = groundKind::gravel;
-    style.wornEdge = 0.5f;
-    style.wornColor = glm::vec4(glm::vec3(style.asphaltColor) * 1.25f, 0.5f * (groundKind::gravel + groundKind::asphalt));
-    style.centreBand = 1.2f;
-    style.centreColor = glm::vec4(glm::vec3(style.asphaltColor) * 0.85f, groundKind::asphalt);
-    // Stretches of road, each with three stand-ins: from the middle distance sections twice as
-    // long (a curve strays from its arc by a few centimetres), afar four times as long and no
-    // centre dashes (thinner than a pixel there), and farther still no edge lines either.
-    mesh::RoadStyle mid = style;
-    mid.spacing = style.spacing * 2;
-    mesh::RoadStyle far = style;
-    far.spacing = style.spacing * 4;
-    far.dashes = false;
-    far.wornEdge = far.centreBand = 0;
-    std::vector<Mesh> near = mesh::roadPieces(road_->samples(), style, roadPieceLength);
-    std::vector<Mesh> between = mesh::roadPieces(road_->samples(), mid, roadPieceLength);
-    std::vector<Mesh> afar = mesh::roadPieces(road_->samples(), far, roadPieceLength);
-    mesh::RoadStyle farthest = far;
-    farthest.edgeLineInset = -1;
-    std::vector<Mesh> farthestOff = mesh::roadPieces(road_->samples(), farthest, roadPieceLength);
     auto* road = make("Road");
     // In the rain the asphalt shines where the sky catches it.
     MaterialRef asphalt = groundMaterial_;
@@ -362,13 +336,14 @@ void LevelScenery::buildGroundAndRoad() {
         asphalt->name = "wet road";
         asphalt->shininess = 18;
     }
+    auto& [near, between, afar, farthest] = pieces_.road;
     for (std::size_t i = 0; i < near.size(); ++i) {
         MeshRef piece = mesh::share(std::move(near[i]));
         piece->farMesh = mesh::share(std::move(between[i]));
         piece->farDistance = roadMidDistance;
         piece->farMesh->farMesh = mesh::share(std::move(afar[i]));
         piece->farMesh->farDistance = roadDetailDistance;
-        piece->farMesh->farMesh->farMesh = mesh::share(std::move(farthestOff[i]));
+        piece->farMesh->farMesh->farMesh = mesh::share(std::move(farthest[i]));
         piece->farMesh->farMesh->farDistance = roadFarDistance;
         addRenderer(make("RoadSurface", road), piece, asphalt)->castShadows = false;
     }
@@ -733,7 +708,7 @@ void LevelScenery::buildTraffic() {
             auto* car = make(t.tag + std::to_string(index), group);
             car->tag = t.tag;
             const int variant = index % content::carVariants;
-            addRenderer(car, mesh::share(content::car(variant, content::carPaint(index))), vertexColored());
+            addRenderer(car, mesh::share(std::move(pieces_.cars[std::size_t(index)])), vertexColored());
             auto* body = car->addComponent<RigidBody>();
             body->mass = 1400;
             body->setKinematic(true);

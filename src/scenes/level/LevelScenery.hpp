@@ -12,6 +12,7 @@
 #include "scenes/level/LevelData.hpp"
 #include "scenes/level/LevelGround.hpp"
 #include "scenes/level/LevelLook.hpp"
+#include "scenes/level/LevelPieces.hpp"
 #include "scenes/level/TrafficMover.hpp"
 #include "platform/GameObject.hpp"
 
@@ -74,6 +75,7 @@ private:
     std::vector<glm::vec3> clearings_; // where no tree stands: (x, radius, z)
     std::shared_ptr<const LevelGround> ground_;
     std::shared_ptr<const RoadPath> road_;
+    LevelPieces pieces_; // while the build runs
     platform::MaterialRef groundMaterial_; // the land's, the road's and the farm tracks' (with ground detail)
     std::vector<platform::Ref<CrossTraffic>> crossings_;
     std::vector<platform::Ref<TrafficMover>> traffic_;
