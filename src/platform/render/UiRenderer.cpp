@@ -149,6 +149,88 @@ private:
 
 } // namespace
 
+// ImGui starts a new command wherever the texture changes, so on a HUD every panel's text and
+// every icon sits between two plain fills, and a software GL pays some microseconds of state
+// for each draw (llvmpipe copies the whole fragment state into its scene for each). A shape
+// blends the same pixels wherever it is drawn among shapes it does not meet, so each joins the
+// first run of its kind (texture, clip) that is not before the last run holding a shape it
+// may meet; each run is one draw. The picture stays what the list's order gives.
+struct UiRenderer::Batches {
+    struct Run {
+        const ImDrawCmd* callback; // a command that calls back instead of drawing
+        ImTextureID texture;
+        ImVec4 clip;
+        std::uint32_t first, count; // in indices
+    };
+    struct Shape {
+        unsigned first, count; // in the list's indices
+        std::size_t run;
+        ImVec2 lo, hi; // round its vertices
+    };
+    std::vector<unsigned> ends; // where each shape drawn into the background list ends, in its indices
+    std::vector<Run> runs;
+    std::vector<Shape> shapes;
+    std::vector<ImDrawIdx> indices; // the runs' indices one after the other
+    std::vector<std::uint32_t> at;
+
+    // Boxes a pixel apart or closer may cover one pixel.
+    static bool mayMeet(const Shape& a, const Shape& b) {
+        return a.lo.x <= b.hi.x + 1 && b.lo.x <= a.hi.x + 1 && a.lo.y <= b.hi.y + 1 && b.lo.y <= a.hi.y + 1;
+    }
+    static bool joins(const Run& r, const ImDrawCmd& cmd) {
+        return !r.callback && !cmd.UserCallback && r.texture == cmd.TextureId && r.clip.x == cmd.ClipRect.x &&
+               r.clip.y == cmd.ClipRect.y && r.clip.z == cmd.ClipRect.z && r.clip.w == cmd.ClipRect.w;
+    }
+    void add(const ImDrawList& list, const ImDrawCmd& cmd, unsigned first, unsigned count, std::size_t& floor) {
+        Shape shape{first, count, 0, {1e30f, 1e30f}, {-1e30f, -1e30f}};
+        for (unsigned k = first; k < first + count; ++k) {
+            const ImVec2 q = list.VtxBuffer.Data[list.IdxBuffer.Data[k]].pos;
+            shape.lo = {std::min(shape.lo.x, q.x), std::min(shape.lo.y, q.y)};
+            shape.hi = {std::max(shape.hi.x, q.x), std::max(shape.hi.y, q.y)};
+        }
+        std::size_t after = floor; // the first run it may join
+        for (const Shape& o : shapes)
+            if (o.run >= after && mayMeet(o, shape)) after = o.run;
+        shape.run = after;
+        while (shape.run < runs.size() && !joins(runs[shape.run], cmd)) ++shape.run;
+        if (shape.run == runs.size()) runs.push_back({cmd.UserCallback ? &cmd : nullptr, cmd.TextureId, cmd.ClipRect, 0, 0});
+        if (cmd.UserCallback) floor = shape.run + 1; // runs before a callback are closed to what follows it
+        runs[shape.run].count += count;
+        shapes.push_back(shape);
+    }
+
+    // `cuts`: where shapes end in the list's indices (ascending), or empty: each command is one.
+    void build(const ImDrawList& list, const std::vector<unsigned>& cuts) {
+        runs.clear();
+        shapes.clear();
+        std::size_t floor = 0;
+        auto cut = cuts.begin();
+        for (const ImDrawCmd& cmd : list.CmdBuffer) {
+            const unsigned end = cmd.IdxOffset + cmd.ElemCount;
+            unsigned first = cmd.IdxOffset;
+            do {
+                while (cut != cuts.end() && *cut <= first) ++cut;
+                const unsigned last = cut != cuts.end() ? std::min(*cut, end) : end;
+                add(list, cmd, first, last - first, floor);
+                first = last;
+            } while (first < end);
+        }
+        at.resize(runs.size());
+        std::uint32_t first = 0;
+        for (std::size_t r = 0; r < runs.size(); ++r) {
+            runs[r].first = at[r] = first;
+            first += runs[r].count;
+        }
+        indices.resize(first);
+        for (const Shape& sh : shapes) {
+            std::copy_n(list.IdxBuffer.Data + sh.first, sh.count, indices.data() + at[sh.run]);
+            at[sh.run] += sh.count;
+        }
+    }
+};
+
+UiRenderer::UiRenderer() : batches_(std::make_unique<Batches>()) {}
+
 UiRenderer::~UiRenderer() {
     if (ahead_.valid()) ahead_.get(); // freed while the context is still there
     if (context_) ImGui::DestroyContext(context_);
@@ -355,6 +437,7 @@ void UiRenderer::begin(int width, int height, float dt, const std::vector<const 
     io.DeltaTime = dt > 0 ? dt : 1.0f / 60.0f;
     ImGui::NewFrame();
     list_ = ImGui::GetBackgroundDrawList();
+    batches_->ends.clear();
 }
 
 void UiRenderer::drawOnce(int width, int height, const DrawList& list, TextureCache& textures) {
@@ -422,6 +505,7 @@ void UiRenderer::drawLayer(const DrawList& list, TextureCache& textures) {
             break;
         }
         }
+        batches_->ends.push_back(unsigned(list_->IdxBuffer.Size));
     }
 }
 
@@ -504,18 +588,11 @@ void UiRenderer::drawStats(const FrameStats& s) {
 
 void UiRenderer::end(int& drawCalls, long& triangles) {
     ImGui::Render();
-    ImDrawData* data = ImGui::GetDrawData();
-    for (int i = 0; i < data->CmdListsCount; ++i)
-        for (const ImDrawCmd& cmd : data->CmdLists[i]->CmdBuffer)
-            if (cmd.ElemCount > 0 && !cmd.UserCallback) {
-                ++drawCalls;
-                triangles += long(cmd.ElemCount / 3);
-            }
-    render(*data);
+    render(*ImGui::GetDrawData(), drawCalls, triangles);
     list_ = nullptr;
 }
 
-void UiRenderer::render(const ImDrawData& data) {
+void UiRenderer::render(const ImDrawData& data, int& drawCalls, long& triangles) {
     const int width = int(data.DisplaySize.x * data.FramebufferScale.x);
     const int height = int(data.DisplaySize.y * data.FramebufferScale.y);
     if (width <= 0 || height <= 0 || data.CmdListsCount == 0) return;
@@ -559,25 +636,29 @@ void UiRenderer::render(const ImDrawData& data) {
     const glm::vec2 origin{data.DisplayPos.x, data.DisplayPos.y};
     for (int n = 0; n < data.CmdListsCount; ++n) {
         const ImDrawList& list = *data.CmdLists[n];
+        Batches& b = *batches_;
+        b.build(list, &list == ImGui::GetBackgroundDrawList() ? b.ends : std::vector<unsigned>{});
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(list.VtxBuffer.Size) * GLsizeiptr(sizeof(ImDrawVert)),
                      list.VtxBuffer.Data, GL_STREAM_DRAW);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(list.IdxBuffer.Size) * GLsizeiptr(sizeof(ImDrawIdx)),
-                     list.IdxBuffer.Data, GL_STREAM_DRAW);
-        for (const ImDrawCmd& cmd : list.CmdBuffer) {
-            if (cmd.UserCallback) {
-                if (cmd.UserCallback != ImDrawCallback_ResetRenderState) cmd.UserCallback(&list, &cmd);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(b.indices.size()) * GLsizeiptr(sizeof(ImDrawIdx)),
+                     b.indices.data(), GL_STREAM_DRAW);
+        for (const Batches::Run& run : b.runs) {
+            if (run.callback) {
+                if (run.callback->UserCallback != ImDrawCallback_ResetRenderState) run.callback->UserCallback(&list, run.callback);
                 continue;
             }
-            const glm::vec2 lo = (glm::vec2{cmd.ClipRect.x, cmd.ClipRect.y} - origin) * scale;
-            const glm::vec2 hi = (glm::vec2{cmd.ClipRect.z, cmd.ClipRect.w} - origin) * scale;
-            if (hi.x <= lo.x || hi.y <= lo.y || cmd.ElemCount == 0) continue;
+            const glm::vec2 lo = (glm::vec2{run.clip.x, run.clip.y} - origin) * scale;
+            const glm::vec2 hi = (glm::vec2{run.clip.z, run.clip.w} - origin) * scale;
+            if (hi.x <= lo.x || hi.y <= lo.y || run.count == 0) continue;
             glScissor(int(lo.x), int(float(height) - hi.y), int(hi.x - lo.x), int(hi.y - lo.y));
-            const Pass* pass = cmd.TextureId == solidFill ? &solid_ : &textured_;
+            const Pass* pass = run.texture == solidFill ? &solid_ : &textured_;
             if (pass != current) glUseProgram(pass->program.get());
             current = pass;
-            if (pass == &textured_) glBindTexture(GL_TEXTURE_2D, GLuint(reinterpret_cast<std::intptr_t>(cmd.TextureId)));
-            glDrawElements(GL_TRIANGLES, GLsizei(cmd.ElemCount), sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
-                           reinterpret_cast<void*>(std::intptr_t(cmd.IdxOffset * sizeof(ImDrawIdx))));
+            if (pass == &textured_) glBindTexture(GL_TEXTURE_2D, GLuint(reinterpret_cast<std::intptr_t>(run.texture)));
+            glDrawElements(GL_TRIANGLES, GLsizei(run.count), sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
+                           reinterpret_cast<void*>(std::intptr_t(run.first * sizeof(ImDrawIdx))));
+            ++drawCalls;
+            triangles += long(run.count / 3);
         }
     }
 

@@ -29,6 +29,7 @@ struct FrameStats {
 
 class UiRenderer {
 public:
+    UiRenderer();
     ~UiRenderer();
     // Loads the fonts (an error text, and the built-in font, when DejaVu is missing) and
     // builds the shaders. False, with `error`, only when the shaders do not build.
@@ -61,7 +62,7 @@ private:
     void rebuildFonts();
     void adopt(std::unique_ptr<Baked> baked); // ImGui draws with it from now on; uploaded
     void drawText(const DrawCmd& c);
-    void render(const ImDrawData& data);
+    void render(const ImDrawData& data, int& drawCalls, long& triangles);
     static float bucket(float px);
 
     ImGuiContext* context_ = nullptr;
@@ -79,6 +80,8 @@ private:
     gl::VertexArray vertexArray_;
     gl::Buffer vertices_, indices_;
     gl::Texture fontTexture_;
+    struct Batches; // one list's commands as drawn (see batch())
+    std::unique_ptr<Batches> batches_;
     std::vector<std::uint32_t> onlyGlyphs_; // glyph ranges (first, last, ..., 0) for drawOnce; empty: all
     bool rebuildNext_ = false;
     std::future<std::unique_ptr<Baked>> ahead_; // see bakeAhead

@@ -392,6 +392,47 @@ TEST_F(RendererTest, TranslucentShapesBlendOnceInsideAndLeaveTheOutsideAlone) {
     }
 }
 
+namespace {
+
+// Side by side, each a translucent red panel, a green image over part of it and a blue panel
+// over part of both, all on black.
+class Layers : public Component {
+public:
+    int stacks = 1;
+    TextureId white = 0;
+    void onGui() override {
+        Gui& gui = Gui::current();
+        gui.drawRect({0, 0, 4000, 4000}, {0, 0, 0, 1});
+        for (int i = 0; i < stacks; ++i) {
+            const float x = 10.0f + 50.0f * float(i);
+            gui.drawRect({x, 100, 30, 30}, {1, 0, 0, 0.5f});
+            gui.drawTexture({x + 10, 110, 15, 15}, white, {0, 1, 0, 0.5f});
+            gui.drawRect({x + 5, 115, 15, 10}, {0, 0, 1, 0.5f});
+        }
+    }
+};
+
+} // namespace
+
+// Fills and images that do not touch are drawn together, however many there are; where they
+// overlap, each still blends over what came before it.
+TEST_F(RendererTest, TwoDLayersDrawInFewCallsAndBlendInTheirOrder) {
+    auto* layers = world.make("Layers")->addComponent<Layers>();
+    layers->white = Textures::create("test-white", 2, 2, std::vector<std::uint8_t>(16, 255));
+    shoot();
+    const int oneStack = display->counters()->drawCalls;
+    layers->stacks = 6;
+    const Picture pic = shoot();
+    EXPECT_EQ(display->counters()->drawCalls, oneStack);
+    for (int i = 0; i < layers->stacks; ++i) {
+        const int x = 10 + 50 * i;
+        EXPECT_TRUE(near(pic.at(x + 2, 102), {0.5f, 0, 0}, 0.02f)) << i;
+        EXPECT_TRUE(near(pic.at(x + 7, 117), {0.25f, 0, 0.5f}, 0.02f)) << i;
+        EXPECT_TRUE(near(pic.at(x + 22, 112), {0.25f, 0.5f, 0}, 0.02f)) << i;
+        EXPECT_TRUE(near(pic.at(x + 12, 117), {0.125f, 0.25f, 0.5f}, 0.02f)) << i; // red, green, then blue
+    }
+}
+
 TEST_F(RendererTest, TextAndBusySpinnerDrawAboveTheScene) {
     GameObject* canvas = world.make("Canvas");
     canvas->addComponent<Canvas>()->referenceResolution = {float(width), float(height)};
