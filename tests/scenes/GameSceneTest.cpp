@@ -187,6 +187,25 @@ TEST(GameScene, RocksBesideTheRoadAreSolid) {
     EXPECT_GT(rocks, 0);
 }
 
+// So are the trees along the road, on every side of the land: a ray along the ground into
+// each trunk meets it.
+TEST(GameScene, TreesBesideTheRoadAreSolid) {
+    GameScene s(8, "Truck1");
+    const auto* scenery = game::LevelScenery::active();
+    ASSERT_TRUE(scenery);
+    int trees = 0;
+    for (auto& o : s.w.engine.objects()) {
+        if (o->name != "Tree" || !o->activeInHierarchy()) continue;
+        const glm::vec3 foot = o->transform().position();
+        if (scenery->ground()->distanceToRoad(foot.x, foot.z) >= game::roadDistanceCap) continue;
+        ++trees;
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::raycast(foot + glm::vec3(-1, 3, 0.1f), {1, 0, 0}, 1, hit)) << foot.x << ", " << foot.z;
+        EXPECT_EQ(hit.object->name, "TreeTrunks");
+    }
+    EXPECT_GT(trees, 200);
+}
+
 } // namespace testing_support
 
 namespace testing_support {

@@ -475,12 +475,18 @@ void LevelScenery::buildTrees() {
     bush->drawDistance = 220;
     const int wanted = int(float(data_.trees) * look_.treeFactor);
     auto* forest = make("Trees");
-    GameObject* trunkObject = make("TreeTrunks", forest);
-    trunkObject->setActive(false);
-    auto* trunks = trunkObject->addComponent<Collider>();
-    trunks->shape = ColliderShape::TriangleMesh;
-    trunks->points.reserve(std::size_t(std::max(wanted, 0)) * 12); // each trunk's 12 corners and 12 triangles
-    trunks->triangles.reserve(std::size_t(std::max(wanted, 0)) * 36);
+    // The trunks in four static meshes, one for each quarter of the land: a few collision
+    // objects however many trees stand, and their four shapes are made on workers side by side.
+    std::array<Collider*, 4> trunks{};
+    const std::size_t perQuarter = std::size_t(std::max(wanted, 0)) * 3 / 8; // a little over a fair share
+    for (Collider*& quarter : trunks) {
+        GameObject* o = make("TreeTrunks", forest);
+        o->setActive(false);
+        quarter = o->addComponent<Collider>();
+        quarter->shape = ColliderShape::TriangleMesh;
+        quarter->points.reserve(perQuarter * 12); // each trunk's 12 corners and 12 triangles
+        quarter->triangles.reserve(perQuarter * 36);
+    }
     const float half = data_.terrain.size * 0.47f;
     const float clear = data_.road.width * 0.5f + 7;
     const glm::vec3 start = road_->beside(startAlong, road_->laneOffset());
@@ -516,7 +522,7 @@ void LevelScenery::buildTrees() {
         const float h = kind.height * scale, base = t->transform().localPosition.y;
         crowns_->push_back(SightBlocker{{x, z}, h * (kind.pine ? 0.24f : 0.34f), base + h * (kind.pine ? 0.2f : 0.34f),
                                         base + h, drawn});
-        addTrunk(trunks, t->transform().localPosition, 0.35f * scale, 4.0f);
+        addTrunk(trunks[std::size_t((x < 0 ? 0 : 1) + (z < 0 ? 0 : 2))], t->transform().localPosition, 0.35f * scale, 4.0f);
         ++placed;
         // Undergrowth and the odd stump at the tree's foot, where the woods meet the road
         // (no colliders: a truck brushes through bushes).
@@ -560,8 +566,8 @@ void LevelScenery::buildTrees() {
             if (d >= clear && std::abs(p.x) < half && std::abs(p.z) < half) plant(p.x, p.z, d);
         }
     }
-    // Every trunk in one static mesh: one collision object however many trees stand.
-    if (!trunks->triangles.empty()) trunks->gameObject().setActive(true);
+    for (Collider* quarter : trunks)
+        if (!quarter->triangles.empty()) quarter->gameObject().setActive(true);
     std::vector<MeshRef> stones = {mesh::share(content::rock(1.2f, 1)), mesh::share(content::rock(2.0f, 2)),
                                    mesh::share(content::rock(3.2f, 3))};
     // Each stone's hull from its corners once each (the flat-shaded mesh repeats every corner
