@@ -48,7 +48,7 @@ void PhysicsWorld::updateCargo(float dt) {
     if (!(dt > 0.0f)) return;
     const btVector3 g = world_->getGravity();
     const float g1 = g.length();
-    for (auto& e : entries_) {
+    for (Entry* e : moving_) {
         if (e->dead || !e->canCarry()) continue;
         const btRigidBody* b = e->body();
         // Measured at its own centre of mass, which moves the same whether a load rides or not.
@@ -64,7 +64,7 @@ void PhysicsWorld::updateCargo(float dt) {
         e->calmSteps = calm ? e->calmSteps + 1 : 0;
         if (!calm) unseatLoadOf(*e);
     }
-    for (auto& e : entries_) {
+    for (Entry* e : moving_) {
         if (e->dead || !e->cargo || e->carrier || !e->dynamic()) continue;
         Entry* on = e->restsOn;
         bool still = on && !e->touchesOther && on->calmSteps >= settleSteps;

@@ -72,6 +72,8 @@ PhysicsWorld::~PhysicsWorld() {
     // Bullet objects here.
     for (auto& e : entries_)
         if (e->co) world_->removeCollisionObject(e->co.get());
+    followed_.clear();
+    moving_.clear();
     entries_.clear();
     world_->getPairCache()->setInternalGhostPairCallback(nullptr);
     if (platform_.physics == this) platform_.physics = nullptr;
@@ -395,30 +397,56 @@ void PhysicsWorld::rebuild() {
     // A body on a child of another body (a load on a vehicle) is posed after its parent,
     // so that writing the parent's pose does not carry the child away from its own.
     std::stable_sort(entries_.begin(), entries_.end(), [](auto& a, auto& b) { return a->depth < b->depth; });
+    listEntries();
 }
 
-void PhysicsWorld::sync() {
-    if (dirty_) rebuild();
-    followObjects();
+void PhysicsWorld::listEntries() {
+    followed_.clear();
+    moving_.clear();
+    for (auto& e : entries_) {
+        if (e->dead) continue;
+        followed_.push_back(followedOf(*e));
+        if (e->kind == Entry::Kind::Body) moving_.push_back(e.get());
+    }
 }
+
+PhysicsWorld::Followed PhysicsWorld::followedOf(Entry& e) {
+    Followed f;
+    f.entry = &e;
+    if (e.kind == Entry::Kind::Body) return f;
+    f.object = e.own.object;
+    f.parent = e.above ? e.above->links.front().object : nullptr;
+    f.above = e.above.get();
+    f.position = e.own.position;
+    f.rotation = e.own.rotation;
+    f.scale = e.own.scale;
+    return f;
+}
+
+void PhysicsWorld::sync() { followObjects(); }
 
 // Objects that game code moved since the last step: bodies follow them.
 void PhysicsWorld::followObjects(bool beforeStep) {
+    if (dirty_) rebuild(); // the list holds no entry that went
     ++pass_;
-    for (auto& e : entries_)
-        if (!e->dead) follow(*e, beforeStep);
+    for (Followed& f : followed_) {
+        if (!f.object) {
+            follow(*f.entry, beforeStep);
+        } else if (!placedAsBefore(f)) {
+            place(*f.entry);
+            f = followedOf(*f.entry);
+        }
+    }
 }
 
-bool PhysicsWorld::placedAsBefore(const Entry& e) {
-    const GameObject* o = e.object;
+bool PhysicsWorld::placedAsBefore(const Followed& f) {
+    const GameObject* o = f.object;
     const Transform& t = o->transform();
-    const Link& l = e.own;
-    if (l.object != o || t.localPosition != l.position || t.localRotation != l.rotation || t.localScale != l.scale)
-        return false;
+    if (t.localPosition != f.position || t.localRotation != f.rotation || t.localScale != f.scale) return false;
     const GameObject* parent = o->parent();
-    Above* a = e.above.get();
+    Above* a = f.above;
     if (!a) return parent == nullptr;
-    if (a->links.empty() || a->links.front().object != parent) return false;
+    if (f.parent != parent) return false;
     if (a->checked != pass_) {
         a->same = samePlacement(parent, a->links);
         a->checked = pass_;
@@ -448,23 +476,23 @@ void PhysicsWorld::notePlaced(Entry& e) {
 }
 
 
+// Scenery stays put: comparing the local values up the parent chain is all it costs, until
+// game code moves it.
+void PhysicsWorld::place(Entry& e) {
+    notePlaced(e);
+    const glm::mat4 m = e.object->transform().worldMatrix();
+    if (m == e.placed) return;
+    e.placed = m;
+    glm::vec3 p, s;
+    glm::quat r;
+    decompose(m * glm::translate(glm::mat4(1.0f), e.collider->center), p, r, s);
+    if (!finite(p) || !finite(r)) return;
+    e.co->setWorldTransform(toBt(Pose{p + r * e.shapeShift, r}));
+    world_->updateSingleAabb(e.co.get());
+}
+
 void PhysicsWorld::follow(Entry& entry, bool beforeStep) {
     Entry* e = &entry;
-    if (e->kind != Entry::Kind::Body) {
-        // Scenery stays put: comparing the local values up the parent chain is all it costs.
-        if (placedAsBefore(*e)) return;
-        notePlaced(*e);
-        const glm::mat4 m = e->object->transform().worldMatrix();
-        if (m == e->placed) return;
-        e->placed = m;
-        glm::vec3 p, s;
-        glm::quat r;
-        decompose(m * glm::translate(glm::mat4(1.0f), e->collider->center), p, r, s);
-        if (!finite(p) || !finite(r)) return;
-        e->co->setWorldTransform(toBt(Pose{p + r * e->shapeShift, r}));
-        world_->updateSingleAabb(e->co.get());
-        return;
-    }
     const Transform& t = e->object->transform();
     // Riding where it was seated, under the carrier that carries it.
     if (e->inPlace && t.localPosition == e->curLocal.position && t.localRotation == e->curLocal.rotation &&
@@ -501,7 +529,6 @@ void PhysicsWorld::follow(Entry& entry, bool beforeStep) {
 // ---- stepping ----
 
 void PhysicsWorld::fixedStep(float dt) {
-    if (dirty_) rebuild();
     followObjects(true);
     world_->stepSimulation(dt, 0, dt);
     ++steps_;
@@ -510,7 +537,7 @@ void PhysicsWorld::fixedStep(float dt) {
 }
 
 void PhysicsWorld::writeBack() {
-    for (auto& e : entries_) {
+    for (Entry* e : moving_) {
         if (e->dead || !e->dynamic()) continue;
         btRigidBody* b = e->body();
         if (e->carrier) carry(*e);
@@ -532,7 +559,7 @@ void PhysicsWorld::writeBack() {
 }
 
 void PhysicsWorld::dispatchContacts(float dt) {
-    for (auto& e : entries_) {
+    for (Entry* e : moving_) { // scenery never carries nor rides
         e->restsOn = nullptr;
         e->touchesOther = false;
         e->struck = false;
@@ -600,8 +627,8 @@ void PhysicsWorld::dispatchContacts(float dt) {
 // ---- interpolation for drawing ----
 
 void PhysicsWorld::restoreTruePoses() {
-    // Every check before any write: a restored parent moves its children.
-    for (auto& e : entries_) {
+    // Every check before any write: a restored parent moves its children. Only bodies are shown.
+    for (Entry* e : moving_) {
         e->eligible = false;
         if (e->dead || !e->isShown) continue;
         e->isShown = false;
@@ -609,7 +636,7 @@ void PhysicsWorld::restoreTruePoses() {
         // Moved by game code since it was drawn: leave it, followObjects teleports the body.
         e->eligible = t.localPosition == e->shownLocal.position && t.localRotation == e->shownLocal.rotation;
     }
-    for (auto& e : entries_) {
+    for (Entry* e : moving_) {
         if (!e->eligible) continue;
         Transform& t = e->object->transform();
         t.localPosition = e->curLocal.position; // parents first: the world pose comes back exactly
@@ -622,14 +649,14 @@ void PhysicsWorld::afterInput() { restoreTruePoses(); }
 void PhysicsWorld::afterUpdate() {
     if (!Engine::current().drawsFrames()) return; // only drawing reads the poses between steps
     const float alpha = std::clamp(Engine::current().fixedStepFraction(), 0.0f, 1.0f);
-    for (auto& e : entries_) {
+    for (Entry* e : moving_) {
         e->eligible = false;
         if (e->dead || !e->dynamic() || !e->rb || !e->rb->interpolate || e->inPlace) continue;
         const Transform& t = e->object->transform();
         // Moved by game code during update: no interpolation this frame.
         e->eligible = t.localPosition == e->curLocal.position && t.localRotation == e->curLocal.rotation;
     }
-    for (auto& e : entries_) {
+    for (Entry* e : moving_) {
         if (!e->eligible) continue;
         Transform& t = e->object->transform();
         e->shown = Pose{glm::mix(e->prev.position, e->cur.position, alpha),

@@ -91,9 +91,25 @@ private:
     void retire(Entry& e);
     void followObjects(bool beforeStep = false);
     void follow(Entry& e, bool beforeStep = false);
+    // Scenery: its object's local pose and its parent as it was placed, next to each other for
+    // the look before every step; a body's slot holds only the body.
+    struct Followed {
+        const GameObject* object = nullptr; // nullptr: a body
+        const GameObject* parent = nullptr;
+        Above* above = nullptr;
+        glm::vec3 position{0.0f};
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::vec3 scale{1.0f};
+        Entry* entry = nullptr;
+    };
+    static Followed followedOf(Entry& e);
     // Scenery: whether its object and those above it are as it was placed (in this pass).
-    bool placedAsBefore(const Entry& e);
+    bool placedAsBefore(const Followed& f);
     void notePlaced(Entry& e);
+    // Scenery that game code moved: its Bullet object goes where the object now is.
+    void place(Entry& e);
+    // The lists below, after entries_ changed.
+    void listEntries();
     void writeBack();
     void dispatchContacts(float dt);
     void noteCargoContact(Entry& self, Entry& other);
@@ -126,6 +142,10 @@ private:
     std::vector<RigidBody*> bodies_;     // enabled and active
     std::vector<Collider*> colliders_;   // enabled and active
     std::vector<std::unique_ptr<Entry>> entries_;
+    // Made with entries_ (each rebuild), in its order: every entry as followObjects looks at it,
+    // and the bodies alone, for the passes that concern only them.
+    std::vector<Followed> followed_;
+    std::vector<Entry*> moving_;
     // Shapes of big static triangle meshes, made on workers between a collider's switching on
     // and the next build of the world.
     std::unordered_map<const Collider*, std::future<PreparedMesh>> prepared_;
