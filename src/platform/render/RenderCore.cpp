@@ -60,7 +60,7 @@ void RenderCore::showCard(const LoadingCard& card) {
     const glm::vec2 line(float(w), 130.0f * k);
     list.text({0, float(h) * 0.5f - line.y * 0.75f}, line, card.title, card.titlePx * k, card.titleColor);
     list.text({0, float(h) - 190.0f * k}, {float(w), 40.0f * k}, card.caption, card.captionPx * k, card.captionColor);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, surface_->frameBuffer());
     glViewport(0, 0, w, h);
     glClearColor(card.background.r, card.background.g, card.background.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -92,7 +92,7 @@ void RenderCore::drawScene(Engine& engine) {
     current_ = {};
     int w = 0, h = 0;
     drawable(w, h);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, surface_->frameBuffer());
     // Where the 2D layers' fonts are due to be baked anew (the first frame after the card), a
     // worker bakes them while the 3D view is drawn, at the sizes the UI asks for now.
     if (ui_->bakeDue()) {
