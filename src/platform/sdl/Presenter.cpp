@@ -82,8 +82,13 @@ GLuint Presenter::frameBuffer(int width, int height) {
         changed_.wait(lock, [&] {
             for (bool f : free_)
                 if (f) return true;
-            return false;
+            return failed_;
         });
+        if (failed_) {
+            lock.unlock();
+            takeBack();
+            lock.lock();
+        }
         for (int i = 0; i < targetCount; ++i)
             if (free_[i]) {
                 drawing_ = i;
@@ -95,7 +100,7 @@ GLuint Presenter::frameBuffer(int width, int height) {
     if (depthWidth_ != width || depthHeight_ != height) {
         if (!depth_) glGenRenderbuffers(1, &depth_);
         glBindRenderbuffer(GL_RENDERBUFFER, depth_);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT32F, width, height);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
         depthWidth_ = width;
         depthHeight_ = height;
     }
@@ -122,6 +127,7 @@ GLuint Presenter::frameBuffer(int width, int height) {
 void Presenter::present() {
     if (drawing_ < 0) return; // nothing was drawn
     const int drawn = std::exchange(drawing_, -1);
+    takeBack();
     if (!thread_.joinable()) {
         if (!copy_) copy_ = buildCopy();
         if (!copyVao_) copyVao_ = gl::makeVertexArray();
@@ -143,13 +149,39 @@ void Presenter::present() {
     changed_.notify_all();
 }
 
+void Presenter::takeBack() {
+    if (!thread_.joinable()) return;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!failed_) return;
+        // What was queued for the thread is dropped; this thread shows the frames from now on.
+        for (const Frame& f : queued_) {
+            glDeleteSync(f.drawn);
+            free_[f.target] = true;
+        }
+        queued_.clear();
+    }
+    thread_.join();
+    SDL_GL_DeleteContext(static_cast<SDL_GLContext>(std::exchange(context_, nullptr)));
+    SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(gameContext_));
+}
+
 void Presenter::drain() {
     std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [&] { return queued_.empty() && !showing_; });
+    changed_.wait(lock, [&] { return failed_ || (queued_.empty() && !showing_); });
 }
 
 void Presenter::run() {
-    SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+    if (SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_)) != 0) {
+        Debug::logError(std::string("Presenter: its context cannot be made current, frames are shown from the main thread: ") +
+                        SDL_GetError());
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            failed_ = true;
+        }
+        changed_.notify_all();
+        return;
+    }
     SDL_GL_SetSwapInterval(swapInterval_);
     gl::Program program = buildCopy();
     gl::VertexArray vao = gl::makeVertexArray();

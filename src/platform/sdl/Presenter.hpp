@@ -62,6 +62,8 @@ private:
         GLsync drawn;
     };
     void run();
+    // Where the thread could not take its context: ends it, and frames are shown from here.
+    void takeBack();
     // Draws the target into the window's framebuffer, with a copy program bound.
     void copy(const Target& target);
 
@@ -85,6 +87,7 @@ private:
     bool free_[targetCount] = {true, true};
     bool showing_ = false; // the thread is copying a frame it took off the queue
     bool stopping_ = false;
+    bool failed_ = false; // the thread could not take its context: present() takes over
     std::thread thread_;
 };
 
