@@ -334,7 +334,8 @@ void VehiclePhysics::reset() {
 }
 
 void VehiclePhysics::onGui() {
-    if (mobileControls && canControl && controls.laidOut())
+    // The on-screen controls are pictures only (touches are read in update): none when no frame is drawn.
+    if (mobileControls && canControl && controls.laidOut() && Engine::current().drawsFrames())
         controls.draw(controlMode(), inGas_, inBrake_, inHandbrake_);
     if (guiPassHook && showMobileControllerChangerButtons && canControl) guiPassHook(*this);
     controls.noteTilt(useAccelerometerForSteer);

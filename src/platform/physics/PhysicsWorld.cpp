@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <tuple>
 
 namespace platform {
@@ -442,7 +443,12 @@ void PhysicsWorld::followObjects(bool beforeStep) {
 bool PhysicsWorld::placedAsBefore(const Followed& f) {
     const GameObject* o = f.object;
     const Transform& t = o->transform();
-    if (t.localPosition != f.position || t.localRotation != f.rotation || t.localScale != f.scale) return false;
+    // Bit for bit: a value that reads the same but is not (0 and -0, a NaN) costs one more look
+    // at its world pose, which is compared as before.
+    if (std::memcmp(&t.localPosition, &f.position, sizeof f.position) != 0 ||
+        std::memcmp(&t.localRotation, &f.rotation, sizeof f.rotation) != 0 ||
+        std::memcmp(&t.localScale, &f.scale, sizeof f.scale) != 0)
+        return false;
     const GameObject* parent = o->parent();
     Above* a = f.above;
     if (!a) return parent == nullptr;

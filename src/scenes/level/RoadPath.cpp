@@ -111,6 +111,17 @@ void RoadPath::pieces(float hint, float window, std::size_t& from, std::size_t& 
     to = std::min(samples_.size() - 1, last);
 }
 
+namespace {
+// Squared distances a projection may pick: below its starting 1e30 (so never a NaN).
+bool counts(float gap) { return gap < 1e30f; }
+
+// Of two pieces, the one a scan from the start would keep: the nearer, the first when as near.
+std::uint32_t nearer(const std::vector<float>& gap, std::uint32_t first, std::uint32_t later) {
+    if (!counts(gap[later])) return first;
+    return !counts(gap[first]) || gap[later] < gap[first] ? later : first;
+}
+} // namespace
+
 RoadPath::Landmark RoadPath::landmark(glm::vec3 pos) const {
     Landmark mark;
     const glm::vec2 q = flat(pos);
@@ -120,20 +131,29 @@ RoadPath::Landmark RoadPath::landmark(glm::vec3 pos) const {
         mark.gap.push_back(d2);
         mark.along.push_back(glm::mix(samples_[i].distance, samples_[i + 1].distance, t));
     }
+    const std::size_t n = mark.gap.size();
+    if (n == 0) return mark;
+    mark.nearest.emplace_back(n);
+    for (std::size_t i = 0; i < n; ++i) mark.nearest[0][i] = std::uint32_t(i);
+    for (std::size_t span = 2; span <= n; span *= 2) {
+        const std::vector<std::uint32_t>& half = mark.nearest.back();
+        std::vector<std::uint32_t> level(n - span + 1);
+        for (std::size_t i = 0; i < level.size(); ++i) level[i] = nearer(mark.gap, half[i], half[i + span / 2]);
+        mark.nearest.push_back(std::move(level));
+    }
     return mark;
 }
 
 float RoadPath::project(const Landmark& mark, float hint, float window) const {
-    if (samples_.size() < 2 || mark.gap.size() + 1 != samples_.size()) return 0;
+    if (samples_.size() < 2 || mark.gap.size() + 1 != samples_.size() || mark.nearest.empty()) return 0;
     std::size_t from = 0, to = 0;
     pieces(hint, window, from, to);
-    float best = 1e30f, along = 0;
-    for (std::size_t i = from; i < to; ++i)
-        if (mark.gap[i] < best) {
-            best = mark.gap[i];
-            along = mark.along[i];
-        }
-    return along;
+    if (from >= to) return 0;
+    // Two spans of a power of two that cover from .. to - 1 between them.
+    std::size_t k = 0;
+    while (std::size_t(2) << k <= to - from) ++k;
+    const std::uint32_t i = nearer(mark.gap, mark.nearest[k][from], mark.nearest[k][to - (std::size_t(1) << k)]);
+    return counts(mark.gap[i]) ? mark.along[i] : 0.0f;
 }
 
 float RoadPath::project(glm::vec3 pos, float& side, float hint, float window) const {

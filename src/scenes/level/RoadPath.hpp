@@ -41,6 +41,9 @@ public:
     struct Landmark {
         std::vector<float> gap;   // squared distance to piece i (sample i to i + 1)
         std::vector<float> along; // metres along the road to that piece's nearest point
+        // nearest[k][i]: the first of the nearest pieces among i .. i + 2^k - 1, so that a
+        // window's nearest is two look-ups rather than a scan of every piece in it.
+        std::vector<std::vector<std::uint32_t>> nearest;
     };
     Landmark landmark(glm::vec3 pos) const;
     float project(const Landmark& mark, float hint, float window) const;

@@ -70,6 +70,11 @@ TEST(RoadPath, LookUpsByDistanceAndByPositionAgreeWithTheWholeRoad) {
         const float anyHint = float(k % 90) * 9;
         ASSERT_EQ(road.project(mark, anyHint, 200), road.project(p, side, anyHint, 200));
         ASSERT_EQ(road.project(mark, 0, 1e6f), along);
+        if (k % 100 == 0) { // narrow windows, and windows off either end of the road
+            for (float h : {-500.0f, -4.0f, 0.0f, anyHint, road.length(), road.length() + 300.0f})
+                for (float w : {0.5f, 3.0f, 37.0f, 200.0f})
+                    ASSERT_EQ(road.project(mark, h, w), road.project(p, side, h, w)) << h << " " << w;
+        }
     }
     // Near a hint, the nearest piece within the window: beside the first leg of the hairpin,
     // a truck driving down the second one is on the second.
