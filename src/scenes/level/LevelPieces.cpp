@@ -41,14 +41,38 @@ std::array<mesh::RoadStyle, 4> roadStyles(float width) {
     return {style, mid, far, farthest};
 }
 
-int carCount(const LevelData& level) {
-    int n = 0;
-    for (const TrafficSpec& t : level.traffic) n += std::max(t.count, 0);
-    return n;
+std::array<std::vector<platform::Mesh>, 4> roadStretches(const LevelData& level, const LevelGround& ground) {
+    std::array<std::vector<platform::Mesh>, 4> road;
+    const auto styles = roadStyles(level.road.width);
+    for (std::size_t i = 0; i < styles.size(); ++i)
+        road[i] = mesh::roadPieces(ground.road.samples(), styles[i], roadPieceLength);
+    return road;
 }
 
-// The pieces of one are the pieces of the other.
-bool samePieces(const LevelData& a, const LevelData& b) { return sameLand(a, b) && carCount(a) == carCount(b); }
+platform::Mesh car(int index) { return content::car(index % content::carVariants, content::carPaint(index)); }
+platform::Mesh wreck(int kind, bool rusty) {
+    const glm::vec4 rust{0.55f, 0.33f, 0.22f, 1}, faded{0.62f, 0.64f, 0.60f, 1};
+    return content::car(kind, rusty ? rust : faded);
+}
+platform::Mesh brokenDownTruck() { return content::parkedTruck(2); }
+platform::Mesh tractor() { return content::car(2, {0.95f, 0.55f, 0.12f, 1}); }
+
+// The one of `key` in `made`, taken out of it, else made now.
+template <class Key, class Make>
+platform::Mesh take(std::map<Key, platform::Mesh>& made, const Key& key, Make&& make) {
+    auto it = made.find(key);
+    if (it == made.end()) return make();
+    platform::Mesh m = std::move(it->second);
+    made.erase(it);
+    return m;
+}
+template <class Make>
+platform::Mesh take(std::optional<platform::Mesh>& made, Make&& make) {
+    if (!made) return make();
+    platform::Mesh m = std::move(*made);
+    made.reset();
+    return m;
+}
 
 // What was prepared, for the level it was prepared for.
 struct Prepared {
@@ -64,15 +88,32 @@ std::optional<Prepared>& prepared() {
 
 LevelPieces buildPieces(const LevelData& level, const LevelGround& ground) {
     LevelPieces p;
-    const auto styles = roadStyles(level.road.width);
-    for (std::size_t i = 0; i < styles.size(); ++i)
-        p.road[i] = mesh::roadPieces(ground.road.samples(), styles[i], roadPieceLength);
-    const int cars = carCount(level);
-    p.cars.reserve(std::size_t(cars));
-    for (int index = 0; index < cars; ++index)
-        p.cars.push_back(content::car(index % content::carVariants, content::carPaint(index)));
+    p.road = roadStretches(level, ground);
+    int cars = 0;
+    for (const TrafficSpec& t : level.traffic) cars += std::max(t.count, 0);
+    for (int index = 0; index < cars; ++index) p.cars.push_back(car(index));
+    for (const ObstacleSpec& o : level.obstacles) {
+        if (o.kind == 4 && !p.brokenDownTruck) p.brokenDownTruck = brokenDownTruck();
+        if (o.kind == 4 || p.wrecks.count({o.kind, false})) continue;
+        for (bool rusty : {false, true}) p.wrecks[{o.kind, rusty}] = wreck(o.kind, rusty); // which is drawn at random
+    }
+    if (!level.crossings.empty()) p.tractor = tractor();
     return p;
 }
+
+platform::Mesh takeCar(LevelPieces& pieces, int index) {
+    if (index < 0 || std::size_t(index) >= pieces.cars.size() || pieces.cars[std::size_t(index)].positions.empty())
+        return car(index);
+    return std::move(pieces.cars[std::size_t(index)]);
+}
+
+platform::Mesh takeWreck(LevelPieces& pieces, int kind, bool rusty) {
+    return take(pieces.wrecks, std::pair(kind, rusty), [&] { return wreck(kind, rusty); });
+}
+
+platform::Mesh takeBrokenDownTruck(LevelPieces& pieces) { return take(pieces.brokenDownTruck, brokenDownTruck); }
+
+platform::Mesh takeTractor(LevelPieces& pieces) { return take(pieces.tractor, tractor); }
 
 void preparePieces(const LevelData& level, std::shared_future<std::shared_ptr<const LevelGround>> ground) {
 #ifdef __EMSCRIPTEN__ // no threads in the browser build: the scene builds them when it starts
@@ -80,7 +121,7 @@ void preparePieces(const LevelData& level, std::shared_future<std::shared_ptr<co
     (void)ground;
 #else
     auto& p = prepared();
-    if (p && samePieces(p->from, level)) return; // not taken yet
+    if (p && sameLand(p->from, level)) return; // not taken yet
     p.reset(); // what was prepared for another level waits for its worker, then goes
     p.emplace(Prepared{level, std::async(std::launch::async, [level, ground] {
                                     return buildPieces(level, *ground.get());
@@ -90,12 +131,14 @@ void preparePieces(const LevelData& level, std::shared_future<std::shared_ptr<co
 
 LevelPieces takePieces(const LevelData& level, const LevelGround& ground) {
     auto& p = prepared();
-    if (p && samePieces(p->from, level)) {
+    if (p && sameLand(p->from, level)) {
         LevelPieces pieces = p->pieces.get();
         p.reset();
         return pieces;
     }
-    return buildPieces(level, ground);
+    LevelPieces now;
+    now.road = roadStretches(level, ground);
+    return now;
 }
 
 } // namespace game

@@ -681,7 +681,6 @@ void LevelScenery::buildObstacles() {
     auto* group = make("Obstacles");
     std::mt19937 rng(data_.terrain.seed + 101u);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
-    const glm::vec4 rust{0.55f, 0.33f, 0.22f, 1}, faded{0.62f, 0.64f, 0.60f, 1};
     // Wrecks of one kind and colour are the same car: one mesh, built once and drawn as one.
     std::map<std::pair<int, bool>, MeshRef> wrecks;
     for (const ObstacleSpec& o : data_.obstacles) {
@@ -693,12 +692,12 @@ void LevelScenery::buildObstacles() {
                                        glm::angleAxis((unit(rng) - 0.5f) * 0.9f, glm::vec3(0, 1, 0));
         if (o.kind == 4) {
             const content::TruckParts parts = content::truck(2);
-            addRenderer(w, mesh::share(content::parkedTruck(2)), vertexColored());
+            addRenderer(w, mesh::share(takeBrokenDownTruck(pieces_)), vertexColored());
             addBox(w, parts.chassisSize + glm::vec3(0, 0.6f, 0), parts.chassisCenter);
         } else {
             const bool rusty = unit(rng) < 0.5f;
             MeshRef& wreck = wrecks[{o.kind, rusty}];
-            if (!wreck) wreck = mesh::share(content::car(o.kind, rusty ? rust : faded));
+            if (!wreck) wreck = mesh::share(takeWreck(pieces_, o.kind, rusty));
             addRenderer(w, wreck, vertexColored());
             addBox(w, {1.9f, 1.5f, 4.6f}, {0, 0.75f, 0});
         }
@@ -714,7 +713,7 @@ void LevelScenery::buildTraffic() {
             auto* car = make(t.tag + std::to_string(index), group);
             car->tag = t.tag;
             const int variant = index % content::carVariants;
-            addRenderer(car, mesh::share(std::move(pieces_.cars[std::size_t(index)])), vertexColored());
+            addRenderer(car, mesh::share(takeCar(pieces_, index)), vertexColored());
             auto* body = car->addComponent<RigidBody>();
             body->mass = 1400;
             body->setKinematic(true);
@@ -739,7 +738,7 @@ void LevelScenery::buildCrossings() {
     const ClipRef horn = Audio::clip("horn");
     const MeshRef warn = mesh::share(content::roadSign(content::SignKind::Warning));
     // Every crossing's tractor is the same: one mesh, drawn at all of them.
-    const MeshRef tractor = mesh::share(content::car(2, {0.95f, 0.55f, 0.12f, 1}));
+    const MeshRef tractor = mesh::share(takeTractor(pieces_));
     int index = 0;
     for (CrossingSpec cs : data_.crossings) {
         const RoadPoint p = road_->at(cs.along);

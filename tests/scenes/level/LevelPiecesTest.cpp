@@ -4,24 +4,20 @@
 
 namespace {
 
-void expectSameMeshes(const std::vector<platform::Mesh>& a, const std::vector<platform::Mesh>& b) {
+void expectSame(const platform::Mesh& a, const platform::Mesh& b) {
+    EXPECT_EQ(a.positions, b.positions);
+    EXPECT_EQ(a.colors, b.colors);
+    EXPECT_EQ(a.indices, b.indices);
+}
+
+void expectSame(const std::vector<platform::Mesh>& a, const std::vector<platform::Mesh>& b) {
     ASSERT_EQ(a.size(), b.size());
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        EXPECT_EQ(a[i].positions, b[i].positions) << i;
-        EXPECT_EQ(a[i].colors, b[i].colors) << i;
-        EXPECT_EQ(a[i].indices, b[i].indices) << i;
-    }
+    for (std::size_t i = 0; i < a.size(); ++i) expectSame(a[i], b[i]);
 }
 
-int cars(const game::LevelData& level) {
-    int n = 0;
-    for (const game::TrafficSpec& t : level.traffic) n += t.count;
-    return n;
-}
-
-// The road and the cars made ahead on a worker are those the level would build where it needs
-// them; they are handed out once, and never to a level whose land or traffic differs.
-TEST(LevelPieces, PreparedAheadAreThoseBuiltInPlaceHandedOutOnce) {
+// The road and the meshes made ahead on a worker are those the level would make where it
+// needs them; they are handed out once, and never to a level whose land differs.
+TEST(LevelPieces, PreparedAheadAreThoseMadeInPlaceHandedOutOnce) {
     game::LevelData level;
     std::string error;
     ASSERT_TRUE(game::loadLevel(6, level, error)) << error;
@@ -30,22 +26,37 @@ TEST(LevelPieces, PreparedAheadAreThoseBuiltInPlaceHandedOutOnce) {
     const game::LevelPieces built = game::buildPieces(level, *ground);
     ASSERT_GT(built.road[0].size(), 1u);
     for (const auto& set : built.road) EXPECT_EQ(set.size(), built.road[0].size());
-    EXPECT_EQ(int(built.cars.size()), cars(level));
+    ASSERT_FALSE(built.cars.empty());
+    ASSERT_FALSE(built.wrecks.empty());
 
-    const game::LevelPieces taken = game::takePieces(level, *ground);
-    for (std::size_t i = 0; i < built.road.size(); ++i) expectSameMeshes(taken.road[i], built.road[i]);
-    expectSameMeshes(taken.cars, built.cars);
-    const game::LevelPieces again = game::takePieces(level, *ground); // built anew
-    expectSameMeshes(again.road[3], built.road[3]);
+    game::LevelPieces taken = game::takePieces(level, *ground);
+    for (std::size_t i = 0; i < built.road.size(); ++i) expectSame(taken.road[i], built.road[i]);
+    game::LevelPieces none; // what a level makes for itself
+    for (int i = 0; i <= int(built.cars.size()); ++i) { // and one car more than were prepared
+        const platform::Mesh car = game::takeCar(taken, i);
+        expectSame(car, game::takeCar(none, i));
+        if (i < int(built.cars.size())) expectSame(car, built.cars[std::size_t(i)]);
+    }
+    for (const auto& [key, wreck] : built.wrecks) {
+        expectSame(game::takeWreck(taken, key.first, key.second), wreck);
+        expectSame(game::takeWreck(none, key.first, key.second), wreck);
+    }
+    EXPECT_TRUE(taken.wrecks.empty());
+    ASSERT_TRUE(built.brokenDownTruck);
+    expectSame(game::takeBrokenDownTruck(taken), *built.brokenDownTruck);
+    expectSame(game::takeTractor(taken), game::takeTractor(none));
+    EXPECT_FALSE(taken.tractor);
+
+    const game::LevelPieces again = game::takePieces(level, *ground); // the road made anew, no more
+    expectSame(again.road[3], built.road[3]);
+    EXPECT_TRUE(again.cars.empty());
 
     game::prepareLevel(6);
-    game::LevelData busier = level;
-    busier.traffic.front().count += 2;
-    EXPECT_EQ(int(game::takePieces(busier, *ground).cars.size()), cars(level) + 2);
     game::LevelData moved = level;
     moved.road.points.back().x += 10;
     const auto movedGround = game::groundOf(moved);
-    expectSameMeshes(game::takePieces(moved, *movedGround).road[0], game::buildPieces(moved, *movedGround).road[0]);
+    expectSame(game::takePieces(moved, *movedGround).road[0], game::buildPieces(moved, *movedGround).road[0]);
+    EXPECT_EQ(game::takePieces(level, *ground).cars.size(), built.cars.size()) << "still kept for its level";
 }
 
 } // namespace
