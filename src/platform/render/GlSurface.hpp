@@ -17,6 +17,8 @@ public:
     // The framebuffer this frame is drawn into: 0, the window's own, unless the surface shows
     // its frames from offscreen targets (then a swap hands the target over).
     virtual unsigned frameBuffer() { return 0; }
+    // True while a thread of the surface's own shows the frames handed over (see FramePacer).
+    virtual bool showsFromAnotherThread() const { return false; }
 };
 
 } // namespace platform

@@ -93,6 +93,7 @@ void RenderCore::drawScene(Engine& engine) {
     int w = 0, h = 0;
     drawable(w, h);
     glBindFramebuffer(GL_FRAMEBUFFER, surface_->frameBuffer());
+    pacer_.handWholeFrames(surface_->showsFromAnotherThread());
     // Where the 2D layers' fonts are due to be baked anew (the first frame after the card), a
     // worker bakes them while the 3D view is drawn, at the sizes the UI asks for now.
     if (ui_->bakeDue()) {
@@ -117,7 +118,7 @@ void RenderCore::drawLayers(Engine& engine) {
     ui_->begin(w, h, float(stats_.frameMs / 1000.0), layers_);
     // The 3D view goes to the driver before the 2D layers are set up: a software GL draws it
     // on its raster threads meanwhile (a window's swap waits for all of it).
-    glFlush();
+    if (pacer_.flushesInsideFrames()) glFlush();
     for (const DrawList* l : layers_) ui_->drawLayer(*l, *textures_);
     if (BusyIndicator::shown())
         ui_->drawSpinner(BusyIndicator::style() == BusyIndicator::Style::Large, std::chrono::duration<double>(Clock::now() - started_).count());

@@ -718,7 +718,7 @@ void SceneRenderer::mainPass(const glm::mat4& viewProj, const glm::mat4& shadowM
                                                                    : viewGroups_.size() * 2 / 5;
     std::size_t index = 0;
     for (const Group& g : viewGroups_) {
-        if (index++ == flushAt && flushAt > 0) {
+        if (index++ == flushAt && flushAt > 0 && pacer.flushesInsideFrames()) {
             glFlush();
             pacer.previousDrawn();
         }

@@ -139,6 +139,9 @@ void Presenter::present() {
         free_[drawn] = true;
         return;
     }
+    // The thread's swap of the frame before waits for all the GL work queued by then: this
+    // frame goes to the driver once that one is shown (it was binned meanwhile).
+    drain();
     const Frame frame{drawn, glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0)};
     // Flushed before the thread's context waits on the fence: what it waits for is queued.
     glFlush();

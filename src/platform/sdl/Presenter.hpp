@@ -50,6 +50,7 @@ public:
     bool startThread(std::string& error);
     // Waits until every frame handed over is in the window.
     void drain();
+    bool threaded() const { return thread_.joinable(); }
 
 private:
     struct Target {

@@ -27,6 +27,7 @@ public:
     void swap() override;
     void swapEarly() override;
     unsigned frameBuffer() override;
+    bool showsFromAnotherThread() const override;
 
     // The window's size in screen coordinates (mouse events use these).
     void windowSize(int& width, int& height) const;
