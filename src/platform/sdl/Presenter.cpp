@@ -8,7 +8,8 @@ namespace platform {
 
 namespace {
 
-// One triangle over the whole window, reading the frame's target.
+// One triangle over the whole window, reading the frame's target texel by texel (nearest: the
+// sizes match but for a frame or two of a resize).
 const char* copyVertex = R"(
 out vec2 vUv;
 void main() {
@@ -109,8 +110,8 @@ GLuint Presenter::frameBuffer(int width, int height) {
         t.color = gl::makeTexture();
         glBindTexture(GL_TEXTURE_2D, t.color.get());
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         if (!t.fbo) t.fbo = gl::makeFramebuffer();
