@@ -6,6 +6,7 @@
 #include "platform/physics/Shapes.hpp"
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 
 #include <algorithm>
@@ -17,36 +18,110 @@ namespace {
 
 constexpr float gravity = 9.81f;
 
-// Wheel rays see solid bodies other than the car itself (never triggers).
-class WheelRaycaster : public btVehicleRaycaster {
-public:
-    WheelRaycaster(btDynamicsWorld& world, const btCollisionObject* self) : world_(world), self_(self) {}
-    void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
-        struct Closest : btCollisionWorld::ClosestRayResultCallback {
-            Closest(const btVector3& a, const btVector3& b, const btCollisionObject* s)
-                : ClosestRayResultCallback(a, b), self(s) {
-                m_collisionFilterGroup = physics_groups::dynamic;
-                m_collisionFilterMask = physics_groups::solid;
-                m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-            }
-            bool needsCollision(btBroadphaseProxy* proxy) const override {
-                return proxy->m_clientObject != self && ClosestRayResultCallback::needsCollision(proxy);
-            }
-            const btCollisionObject* self;
-        } cb(from, to, self_);
-        world_.rayTest(from, to, cb);
-        if (!cb.hasHit()) return nullptr;
-        const btRigidBody* body = btRigidBody::upcast(cb.m_collisionObject);
-        if (!body || !body->hasContactResponse()) return nullptr;
-        result.m_hitPointInWorld = cb.m_hitPointWorld;
-        result.m_hitNormalInWorld = cb.m_hitNormalWorld.normalized();
-        result.m_distFraction = cb.m_closestHitFraction;
-        return const_cast<btRigidBody*>(body);
-    }
+// Leaves further than this from the first ray's box are not gathered.
+constexpr btScalar reach = 12;
+// A ray must lie this far inside the gathered box to be cast against what was gathered.
+constexpr btScalar inside = 0.5f;
 
-private:
-    btDynamicsWorld& world_;
-    const btCollisionObject* self_;
+struct Closest : btCollisionWorld::ClosestRayResultCallback {
+    Closest(const btVector3& a, const btVector3& b, const btCollisionObject* s) : ClosestRayResultCallback(a, b), self(s) {
+        m_collisionFilterGroup = physics_groups::dynamic;
+        m_collisionFilterMask = physics_groups::solid;
+        m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return proxy->m_clientObject != self && ClosestRayResultCallback::needsCollision(proxy);
+    }
+    const btCollisionObject* self;
+};
+
+} // namespace
+
+void* WheelRaycaster::castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) {
+    Closest cb(from, to, self_);
+    if (!castGathered(from, to, cb)) world_.rayTest(from, to, cb);
+    if (!cb.hasHit()) return nullptr;
+    const btRigidBody* body = btRigidBody::upcast(cb.m_collisionObject);
+    if (!body || !body->hasContactResponse()) return nullptr;
+    result.m_hitPointInWorld = cb.m_hitPointWorld;
+    result.m_hitNormalInWorld = cb.m_hitNormalWorld.normalized();
+    result.m_distFraction = cb.m_closestHitFraction;
+    return const_cast<btRigidBody*>(body);
+}
+
+void WheelRaycaster::gather(const btVector3& lo, const btVector3& hi) {
+    gathered_ = true;
+    leaves_.clear();
+    // The physics world's broadphase is always Bullet's tree of boxes (see PhysicsWorld).
+    auto* bp = static_cast<btDbvtBroadphase*>(world_.getBroadphase());
+    boxLo_ = lo - btVector3(reach, reach, reach);
+    boxHi_ = hi + btVector3(reach, reach, reach);
+    const btDbvtVolume box = btDbvtVolume::FromMM(boxLo_, boxHi_);
+    // The moving set first, then the fixed one; each walked as a ray's walk goes (the second
+    // child first), so the leaves come in the order a ray meets them.
+    for (const btDbvt& set : bp->m_sets) {
+        if (!set.m_root) continue;
+        stack_.assign(1, set.m_root);
+        while (!stack_.empty()) {
+            const btDbvtNode* n = stack_.back();
+            stack_.pop_back();
+            if (!Intersect(n->volume, box)) continue;
+            if (n->isinternal()) {
+                stack_.push_back(n->childs[0]);
+                stack_.push_back(n->childs[1]);
+            } else {
+                leaves_.push_back(n);
+            }
+        }
+    }
+}
+
+// Bullet's ray test (btCollisionWorld::rayTest through btDbvtBroadphase::rayTest) over the
+// gathered leaves; false when the ray is not one of a batch's.
+bool WheelRaycaster::castGathered(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& cb) {
+    if (!batching_) return false;
+    btVector3 lo = from, hi = from;
+    lo.setMin(to);
+    hi.setMax(to);
+    if (!gathered_) gather(lo, hi);
+    for (int k = 0; k < 3; ++k)
+        if (lo[k] < boxLo_[k] + inside || hi[k] > boxHi_[k] - inside) return false;
+    btVector3 dir = to - from;
+    dir.normalize();
+    const btVector3 inverse(dir[0] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / dir[0],
+                            dir[1] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / dir[1],
+                            dir[2] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / dir[2]);
+    const unsigned int signs[3] = {inverse[0] < 0.0, inverse[1] < 0.0, inverse[2] < 0.0};
+    const btScalar lambdaMax = dir.dot(to - from);
+    btTransform fromT, toT;
+    fromT.setIdentity();
+    fromT.setOrigin(from);
+    toT.setIdentity();
+    toT.setOrigin(to);
+    for (const btDbvtNode* leaf : leaves_) {
+        const btVector3 bounds[2] = {leaf->volume.Mins(), leaf->volume.Maxs()};
+        btScalar tmin = 1.0f;
+        if (!btRayAabb2(from, inverse, signs, bounds, tmin, 0.0f, lambdaMax)) continue;
+        if (cb.m_closestHitFraction == btScalar(0.0f)) break; // Bullet tests no further either
+        const btBroadphaseProxy* proxy = static_cast<btDbvtProxy*>(leaf->data);
+        auto* co = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (cb.needsCollision(co->getBroadphaseHandle()))
+            btCollisionWorld::rayTestSingle(fromT, toT, co, co->getCollisionShape(), co->getWorldTransform(), cb);
+    }
+    return true;
+}
+
+namespace {
+
+// A car's wheel rays as one batch, for one step of its vehicle.
+struct WheelBatch {
+    explicit WheelBatch(WheelRaycaster* r) : caster(r) {
+        if (caster) caster->beginWheels();
+    }
+    ~WheelBatch() {
+        if (caster) caster->endWheels();
+    }
+    WheelRaycaster* caster;
 };
 
 } // namespace
@@ -114,6 +189,7 @@ bool RaycastCar::attach(const std::vector<VehicleWheel>& wheels, const Suspensio
 // centre, moving as it does), and the impulses it gave are then given to the whole body, as the
 // bed would pass them on to the load.
 void RaycastCar::update(float dt) {
+    const WheelBatch rays(raycaster.get());
     PhysicsWorld* world = PhysicsWorld::current();
     btScalar ownMass = 0;
     btVector3 ownInertia;

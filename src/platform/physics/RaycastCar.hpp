@@ -2,6 +2,7 @@
 // The Bullet raycast vehicle under a wheeled component (VehiclePhysics, WheeledVehicle):
 // wheels read from the component's settings, a wheel-ray caster that sees solid ground but
 // neither the car itself nor triggers, the wheel visuals, and putting the car back upright.
+// Only the engine layer and its tests see this header (it carries Bullet).
 #include "platform/Physics.hpp"
 #include "platform/VehiclePhysics.hpp"
 
@@ -9,6 +10,8 @@
 
 #include <memory>
 #include <vector>
+
+struct btDbvtNode;
 
 namespace platform {
 
@@ -22,10 +25,39 @@ struct SuspensionSettings {
     float rollInfluence = 0.08f;
 };
 
+// Wheel rays see solid bodies other than the car itself (never triggers).
+//
+// Bullet walks its broadphase trees once for every ray. A car's wheel rays are cast together,
+// with nothing moving in between, a few metres from one another: while they are (between
+// beginWheels and endWheels) the leaves near the first are gathered in one walk, in the order
+// a ray's walk meets them, and each ray is then cast as Bullet's own ray test casts it, against
+// the gathered leaves its walk would reach: the same objects in the same order, so the same
+// hit. A ray outside the gathered box, or one cast alone, is Bullet's to cast.
+class WheelRaycaster : public btVehicleRaycaster {
+public:
+    WheelRaycaster(btDynamicsWorld& world, const btCollisionObject* self) : world_(world), self_(self) {}
+    void beginWheels() {
+        batching_ = true;
+        gathered_ = false;
+    }
+    void endWheels() { batching_ = false; }
+    void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override;
+
+private:
+    void gather(const btVector3& lo, const btVector3& hi);
+    bool castGathered(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& cb);
+
+    btDynamicsWorld& world_;
+    const btCollisionObject* self_;
+    bool batching_ = false, gathered_ = false;
+    btVector3 boxLo_{0, 0, 0}, boxHi_{0, 0, 0};
+    std::vector<const btDbvtNode*> leaves_, stack_;
+};
+
 struct RaycastCar {
     Ref<RigidBody> rb;
     btRigidBody* chassis = nullptr;
-    std::unique_ptr<btVehicleRaycaster> raycaster;
+    std::unique_ptr<WheelRaycaster> raycaster;
     std::unique_ptr<btRaycastVehicle> vehicle;
     std::vector<glm::vec3> rest;        // wheel centres at rest, object local
     std::vector<glm::quat> visualRest;  // wheel visuals' local rotation at start
