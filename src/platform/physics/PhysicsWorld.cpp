@@ -416,7 +416,7 @@ PhysicsWorld::Followed PhysicsWorld::followedOf(Entry& e) {
     f.entry = &e;
     if (e.kind == Entry::Kind::Body) return f;
     f.object = e.own.object;
-    f.parent = e.above ? e.above->links.front().object : nullptr;
+    f.parent = e.above && !e.above->links.empty() ? e.above->links.front().object : nullptr;
     f.above = e.above.get();
     f.position = e.own.position;
     f.rotation = e.own.rotation;
@@ -452,7 +452,7 @@ bool PhysicsWorld::placedAsBefore(const Followed& f) {
     const GameObject* parent = o->parent();
     Above* a = f.above;
     if (!a) return parent == nullptr;
-    if (f.parent != parent) return false;
+    if (a->links.empty() || f.parent != parent) return false;
     if (a->checked != pass_) {
         a->same = samePlacement(parent, a->links);
         a->checked = pass_;
