@@ -14,11 +14,6 @@ public:
     // Shows a picture drawn before the first frame (the loading card): what opening leaves
     // for after the first frame still waits for that frame.
     virtual void swapEarly() { swap(); }
-    // The framebuffer this frame is drawn into: 0, the window's own, unless the surface shows
-    // its frames from offscreen targets (then a swap hands the target over).
-    virtual unsigned frameBuffer() { return 0; }
-    // True while a thread of the surface's own shows the frames handed over (see FramePacer).
-    virtual bool showsFromAnotherThread() const { return false; }
 };
 
 } // namespace platform

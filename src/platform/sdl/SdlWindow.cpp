@@ -4,11 +4,8 @@
 
 #include <SDL.h>
 
-#include "platform/Log.hpp"
-
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 
 namespace platform {
 
@@ -69,11 +66,7 @@ bool SdlWindow::start(const DisplayOptions& o, std::string& error) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    // Under X the frames are drawn into targets with depth buffers of their own (see Presenter):
-    // the window's would be memory nothing uses.
-    const char* driver = SDL_GetCurrentVideoDriver();
-    const bool viaTargets = !o.offscreen && driver && std::strcmp(driver, "x11") == 0;
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, viaTargets ? 0 : 24);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (!o.offscreen) flags |= SDL_WINDOW_RESIZABLE;
@@ -98,25 +91,17 @@ bool SdlWindow::start(const DisplayOptions& o, std::string& error) {
     // Adaptive vsync where the driver has it; offscreen frames never wait.
     if (o.offscreen || !o.vsync) SDL_GL_SetSwapInterval(0);
     else if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
-    // Offscreen frames already overlap (nothing waits for a swap there); elsewhere a second
-    // context is X's alone to have for sure.
-    if (viaTargets) presenter_ = std::make_unique<Presenter>(window_, context_, SDL_GL_GetSwapInterval());
     return true;
 }
 
 SdlWindow::~SdlWindow() {
-    if (presenter_) {
-        makeCurrent();
-        presenter_.reset();
-    }
     if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     if (window_) SDL_DestroyWindow(window_);
     if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 void SdlWindow::makeCurrent() {
-    if (SDL_GL_GetCurrentContext() != context_)
-        SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+    if (SDL_GL_GetCurrentContext() != context_) SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
 }
 
 void SdlWindow::drawableSize(int& w, int& h) const {
@@ -127,28 +112,11 @@ void SdlWindow::drawableSize(int& w, int& h) const {
 }
 
 void SdlWindow::swap() {
-    swapEarly();
-    // The presenter's thread starts once the first frame is up: opening never waits for it.
-    if (presenter_ && !shown_) {
-        std::string error;
-        if (!presenter_->startThread(error)) Debug::log("Frames are shown from the main thread: " + error);
-    }
+    SDL_GL_SwapWindow(window_);
     shown_ = true;
 }
 
-bool SdlWindow::showsFromAnotherThread() const { return presenter_ && presenter_->threaded(); }
-
-unsigned SdlWindow::frameBuffer() {
-    if (!presenter_) return 0;
-    int w = 0, h = 0;
-    drawableSize(w, h);
-    return presenter_->frameBuffer(w, h);
-}
-
-void SdlWindow::swapEarly() {
-    if (presenter_) presenter_->present();
-    else SDL_GL_SwapWindow(window_);
-}
+void SdlWindow::swapEarly() { SDL_GL_SwapWindow(window_); }
 
 void SdlWindow::finishOpening() {
     if (!shown_ || !fullscreenAfterFirstFrame_) return;
