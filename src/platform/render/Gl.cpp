@@ -1,5 +1,6 @@
 #include "platform/render/Gl.hpp"
 
+#include <thread>
 #include <vector>
 
 namespace platform::gl {
@@ -30,6 +31,34 @@ Framebuffer makeFramebuffer() {
     glGenFramebuffers(1, &id);
     return Framebuffer(id);
 }
+
+void Turns::hold() {
+    if (held_) return;
+    mutex_.lock();
+    held_ = true;
+}
+
+void Turns::release() {
+    if (!held_) return;
+    held_ = false;
+    mutex_.unlock();
+}
+
+void Turns::handOver() {
+    mutex_.unlock();
+    // The waiting thread counts itself out once it has the turn; then this one waits its
+    // own turn again. The hand-over is a wake-up's length: a few microseconds.
+    while (waiting_.load(std::memory_order_acquire) > 0) std::this_thread::yield();
+    mutex_.lock();
+}
+
+Turns::Taken::Taken(Turns& turns) : turns_(turns) {
+    turns_.waiting_.fetch_add(1, std::memory_order_acq_rel);
+    turns_.mutex_.lock();
+    turns_.waiting_.fetch_sub(1, std::memory_order_acq_rel);
+}
+
+Turns::Taken::~Taken() { turns_.mutex_.unlock(); }
 
 FramePacer::~FramePacer() {
     if (last_) glDeleteSync(last_);

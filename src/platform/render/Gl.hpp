@@ -3,7 +3,9 @@
 // includes this.
 #include <GLES3/gl3.h>
 
+#include <atomic>
 #include <cstddef>
+#include <mutex>
 #include <string>
 #include <utility>
 
@@ -54,6 +56,42 @@ VertexArray makeVertexArray();
 Texture makeTexture();
 Framebuffer makeFramebuffer();
 
+// Two threads with contexts in one share group taking turns at GL. Mesa's llvmpipe, while a
+// context binds a texture, maps a buffer or shows a window, looks through the draws every
+// other context has queued, with nothing to stop that context's thread changing them at the
+// same moment (a crash now and then). So only one thread issues GL calls at a time: the main
+// thread holds its turn for good and lets the other thread have one between its draws, and
+// gives it up whenever it waits for that thread. Waiting on a fence needs no turn.
+class Turns {
+public:
+    // The main thread: takes its turn, until release().
+    void hold();
+    void release();
+    bool held() const { return held_; }
+    // The main thread, between GL calls: where the other thread waits for a turn, it has it
+    // before this returns. Cheap when nobody waits.
+    void letOthers() {
+        if (held_ && waiting_.load(std::memory_order_acquire) > 0) handOver();
+    }
+    // The other thread: its turn for as long as this lives.
+    class Taken {
+    public:
+        explicit Taken(Turns& turns);
+        ~Taken();
+        Taken(const Taken&) = delete;
+        Taken& operator=(const Taken&) = delete;
+
+    private:
+        Turns& turns_;
+    };
+
+private:
+    void handOver();
+    std::mutex mutex_;
+    std::atomic<int> waiting_{0};
+    bool held_ = false; // by the main thread
+};
+
 // Keeps the driver at most one frame behind the frame just queued. A software driver
 // (Mesa's llvmpipe) hands each flushed frame to its raster threads and goes on binning the
 // next; every queued frame holds its triangle bins (8-10 MB for a level at 1280x720) and
@@ -72,10 +110,24 @@ public:
     // Waits until the frame before the one being drawn is drawn (at once when it is, or when
     // there is none).
     void previousDrawn();
+    // Where the frames are shown from another thread, a frame goes to the driver whole when it
+    // is handed over: that thread's swap waits for all the GL work queued by then, so parts of
+    // the next frame flushed early would hold up this one's showing (every other frame late).
+    // The renderer's flushes inside a frame, and the wait at them, are then left out.
+    void handWholeFrames(bool whole) { whole_ = whole; }
+    bool flushesInsideFrames() const { return !whole_; }
+    // Where another thread shares the GL (see Turns): the renderer lets it have a turn
+    // between its draws.
+    void takeTurnsWith(Turns* turns) { turns_ = turns; }
+    void betweenDraws() {
+        if (turns_) turns_->letOthers();
+    }
 
 private:
     void wait(GLsync frame);
     GLsync last_ = nullptr;
+    bool whole_ = false;
+    Turns* turns_ = nullptr;
 };
 
 // Points the bound vertex array's attributes into the bound array buffer: 0 position

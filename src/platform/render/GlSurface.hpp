@@ -3,6 +3,10 @@
 // and frees its own GL objects first.
 namespace platform {
 
+namespace gl {
+class Turns;
+}
+
 class GlSurface {
 public:
     virtual ~GlSurface() = default;
@@ -14,6 +18,13 @@ public:
     // Shows a picture drawn before the first frame (the loading card): what opening leaves
     // for after the first frame still waits for that frame.
     virtual void swapEarly() { swap(); }
+    // The framebuffer this frame is drawn into: 0, the window's own, unless the surface shows
+    // its frames from offscreen targets (then a swap hands the target over).
+    virtual unsigned frameBuffer() { return 0; }
+    // True while a thread of the surface's own shows the frames handed over (see FramePacer).
+    virtual bool showsFromAnotherThread() const { return false; }
+    // That thread's turns at GL, which the renderer lets it have between its draws.
+    virtual gl::Turns* turns() { return nullptr; }
 };
 
 } // namespace platform

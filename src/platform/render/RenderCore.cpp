@@ -60,7 +60,7 @@ void RenderCore::showCard(const LoadingCard& card) {
     const glm::vec2 line(float(w), 130.0f * k);
     list.text({0, float(h) * 0.5f - line.y * 0.75f}, line, card.title, card.titlePx * k, card.titleColor);
     list.text({0, float(h) - 190.0f * k}, {float(w), 40.0f * k}, card.caption, card.captionPx * k, card.captionColor);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, surface_->frameBuffer());
     glViewport(0, 0, w, h);
     glClearColor(card.background.r, card.background.g, card.background.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -92,7 +92,9 @@ void RenderCore::drawScene(Engine& engine) {
     current_ = {};
     int w = 0, h = 0;
     drawable(w, h);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, surface_->frameBuffer());
+    pacer_.handWholeFrames(surface_->showsFromAnotherThread());
+    pacer_.takeTurnsWith(surface_->turns());
     // Where the 2D layers' fonts are due to be baked anew (the first frame after the card), a
     // worker bakes them while the 3D view is drawn, at the sizes the UI asks for now.
     if (ui_->bakeDue()) {
@@ -117,8 +119,11 @@ void RenderCore::drawLayers(Engine& engine) {
     ui_->begin(w, h, float(stats_.frameMs / 1000.0), layers_);
     // The 3D view goes to the driver before the 2D layers are set up: a software GL draws it
     // on its raster threads meanwhile (a window's swap waits for all of it).
-    glFlush();
-    for (const DrawList* l : layers_) ui_->drawLayer(*l, *textures_);
+    if (pacer_.flushesInsideFrames()) glFlush();
+    for (const DrawList* l : layers_) {
+        pacer_.betweenDraws();
+        ui_->drawLayer(*l, *textures_);
+    }
     if (BusyIndicator::shown())
         ui_->drawSpinner(BusyIndicator::style() == BusyIndicator::Style::Large, std::chrono::duration<double>(Clock::now() - started_).count());
     if (showStats_) ui_->drawStats(stats_);

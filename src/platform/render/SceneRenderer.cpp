@@ -718,7 +718,8 @@ void SceneRenderer::mainPass(const glm::mat4& viewProj, const glm::mat4& shadowM
                                                                    : viewGroups_.size() * 2 / 5;
     std::size_t index = 0;
     for (const Group& g : viewGroups_) {
-        if (index++ == flushAt && flushAt > 0) {
+        pacer.betweenDraws();
+        if (index++ == flushAt && flushAt > 0 && pacer.flushesInsideFrames()) {
             glFlush();
             pacer.previousDrawn();
         }
@@ -787,9 +788,9 @@ void SceneRenderer::drawSky(const glm::mat4& view, const glm::mat4& proj, Render
 void SceneRenderer::draw(int width, int height, TextureCache& textures, RenderCounters& counters, gl::FramePacer& pacer) {
     ++frames_;
     if (frames_ % 120 == 0) releaseUnused();
-    if (builtShadowSize_ != shadowMapSize) initShadowMap();
     GLint target = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
+    if (builtShadowSize_ != shadowMapSize) initShadowMap();
     const RenderSettings& rs = RenderSettings::current();
     sky_.prepare(rs);
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));

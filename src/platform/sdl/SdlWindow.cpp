@@ -4,8 +4,11 @@
 
 #include <SDL.h>
 
+#include "platform/Log.hpp"
+
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace platform {
 
@@ -91,17 +94,26 @@ bool SdlWindow::start(const DisplayOptions& o, std::string& error) {
     // Adaptive vsync where the driver has it; offscreen frames never wait.
     if (o.offscreen || !o.vsync) SDL_GL_SetSwapInterval(0);
     else if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+    // Offscreen frames already overlap (nothing waits for a swap there); elsewhere a second
+    // context is X's alone to have for sure.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!o.offscreen && driver && std::strcmp(driver, "x11") == 0) presenter_ = std::make_unique<Presenter>(window_, context_, SDL_GL_GetSwapInterval());
     return true;
 }
 
 SdlWindow::~SdlWindow() {
+    if (presenter_) {
+        makeCurrent();
+        presenter_.reset();
+    }
     if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     if (window_) SDL_DestroyWindow(window_);
     if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 void SdlWindow::makeCurrent() {
-    if (SDL_GL_GetCurrentContext() != context_) SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+    if (SDL_GL_GetCurrentContext() != context_)
+        SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
 }
 
 void SdlWindow::drawableSize(int& w, int& h) const {
@@ -112,11 +124,28 @@ void SdlWindow::drawableSize(int& w, int& h) const {
 }
 
 void SdlWindow::swap() {
-    SDL_GL_SwapWindow(window_);
+    swapEarly();
+    // The presenter's thread starts once the first frame is up: opening never waits for it.
+    if (presenter_ && !shown_) {
+        std::string error;
+        if (!presenter_->startThread(error)) Debug::log("Frames are shown from the main thread: " + error);
+    }
     shown_ = true;
 }
 
-void SdlWindow::swapEarly() { SDL_GL_SwapWindow(window_); }
+bool SdlWindow::showsFromAnotherThread() const { return presenter_ && presenter_->threaded(); }
+
+unsigned SdlWindow::frameBuffer() {
+    if (!presenter_) return 0;
+    int w = 0, h = 0;
+    drawableSize(w, h);
+    return presenter_->frameBuffer(w, h);
+}
+
+void SdlWindow::swapEarly() {
+    if (presenter_) presenter_->present();
+    else SDL_GL_SwapWindow(window_);
+}
 
 void SdlWindow::finishOpening() {
     if (!shown_ || !fullscreenAfterFirstFrame_) return;

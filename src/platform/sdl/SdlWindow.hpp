@@ -1,9 +1,11 @@
 #pragma once
 // An SDL2 window (or SDL's offscreen surface) with an OpenGL ES 3.0 context current on the
 // main thread. Opening it starts SDL video with the hints the game's input relies on;
-// closing it frees the context, then the window, then SDL video.
+// closing it frees the context, then the window, then SDL video. Under X the frames are drawn
+// into offscreen targets and, once the first is up, shown from a thread of its own (Presenter).
 #include "platform/Display.hpp"
 #include "platform/render/GlSurface.hpp"
+#include "platform/sdl/Presenter.hpp"
 
 #include <memory>
 #include <string>
@@ -24,6 +26,9 @@ public:
     void drawableSize(int& width, int& height) const override;
     void swap() override;
     void swapEarly() override;
+    unsigned frameBuffer() override;
+    bool showsFromAnotherThread() const override;
+    gl::Turns* turns() override { return presenter_ ? presenter_->turns() : nullptr; }
 
     // The window's size in screen coordinates (mouse events use these).
     void windowSize(int& width, int& height) const;
@@ -46,6 +51,7 @@ private:
     // manager to answer (all of it where there is none), and the first frame need not wait.
     bool fullscreenAfterFirstFrame_ = false;
     bool shown_ = false; // a frame has been swapped in
+    std::unique_ptr<Presenter> presenter_; // under X: frames drawn into targets, shown from a thread
 };
 
 } // namespace platform

@@ -2,6 +2,7 @@
 // and stops, and where one can, the terminal stays clear of library messages.
 #include "support/Binary.hpp"
 #include "support/Picture.hpp"
+#include "support/XServer.hpp"
 
 #include <gtest/gtest.h>
 
@@ -54,40 +55,6 @@ TEST(NoDisplay, HeadlessAndOffscreenRunsNeedNoDisplay) {
     EXPECT_EQ(offscreen.status, 0) << offscreen.err;
     EXPECT_EQ(offscreen.err, "") << "no library speaks, sound card or not";
 }
-
-// An X server of the test's own (Xvfb on a display number it picks), stopped with the test.
-class XServer {
-public:
-    XServer() {
-        int fds[2];
-        if (::pipe(fds) != 0) return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::close(fds[0]);
-            if (!std::freopen("/dev/null", "w", stdout) || !std::freopen("/dev/null", "w", stderr)) _exit(127);
-            const std::string fd = std::to_string(fds[1]);
-            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-noreset", "-screen", "0", "800x600x24",
-                     static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        ::close(fds[1]);
-        pollfd p{fds[0], POLLIN, 0};
-        char buf[16] = {};
-        if (pid_ > 0 && ::poll(&p, 1, 10000) == 1 && ::read(fds[0], buf, sizeof buf - 1) > 0)
-            display_ = ":" + std::string(buf, std::strcspn(buf, "\n"));
-        ::close(fds[0]);
-    }
-    ~XServer() {
-        if (pid_ <= 0) return;
-        ::kill(pid_, SIGTERM);
-        ::waitpid(pid_, nullptr, 0);
-    }
-    const std::string& display() const { return display_; } // empty when Xvfb did not start
-
-private:
-    pid_t pid_ = -1;
-    std::string display_;
-};
 
 // The game on an X server of its own. On a machine full of test runs a new server now and then
 // turns its first client away or drops it ("no display found", "X connection to :N broken",
