@@ -190,6 +190,11 @@ void Presenter::waitUntil(std::unique_lock<std::mutex>& lock, Done done) {
 }
 
 void Presenter::run() {
+    // SDL keeps this thread's current window, context and error in storage of its own, which
+    // only its own threads free when they end.
+    struct SdlThreadStorage {
+        ~SdlThreadStorage() { SDL_TLSCleanup(); }
+    } storage;
     bool current = false;
     {
         gl::Turns::Taken turn(turns_);
