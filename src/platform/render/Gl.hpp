@@ -110,12 +110,6 @@ public:
     // Waits until the frame before the one being drawn is drawn (at once when it is, or when
     // there is none).
     void previousDrawn();
-    // Where the frames are shown from another thread, a frame goes to the driver whole when it
-    // is handed over: that thread's swap waits for all the GL work queued by then, so parts of
-    // the next frame flushed early would hold up this one's showing (every other frame late).
-    // The renderer's flushes inside a frame, and the wait at them, are then left out.
-    void handWholeFrames(bool whole) { whole_ = whole; }
-    bool flushesInsideFrames() const { return !whole_; }
     // Where another thread shares the GL (see Turns): the renderer lets it have a turn
     // between its draws.
     void takeTurnsWith(Turns* turns) { turns_ = turns; }
@@ -126,7 +120,6 @@ public:
 private:
     void wait(GLsync frame);
     GLsync last_ = nullptr;
-    bool whole_ = false;
     Turns* turns_ = nullptr;
 };
 

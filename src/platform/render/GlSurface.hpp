@@ -21,9 +21,8 @@ public:
     // The framebuffer this frame is drawn into: 0, the window's own, unless the surface shows
     // its frames from offscreen targets (then a swap hands the target over).
     virtual unsigned frameBuffer() { return 0; }
-    // True while a thread of the surface's own shows the frames handed over (see FramePacer).
-    virtual bool showsFromAnotherThread() const { return false; }
-    // That thread's turns at GL, which the renderer lets it have between its draws.
+    // Where a thread of the surface's own shows the frames handed over: its turns at GL,
+    // which the renderer lets it have between its draws.
     virtual gl::Turns* turns() { return nullptr; }
 };
 

@@ -93,7 +93,6 @@ void RenderCore::drawScene(Engine& engine) {
     int w = 0, h = 0;
     drawable(w, h);
     glBindFramebuffer(GL_FRAMEBUFFER, surface_->frameBuffer());
-    pacer_.handWholeFrames(surface_->showsFromAnotherThread());
     pacer_.takeTurnsWith(surface_->turns());
     // Where the 2D layers' fonts are due to be baked anew (the first frame after the card), a
     // worker bakes them while the 3D view is drawn, at the sizes the UI asks for now.
@@ -119,7 +118,7 @@ void RenderCore::drawLayers(Engine& engine) {
     ui_->begin(w, h, float(stats_.frameMs / 1000.0), layers_);
     // The 3D view goes to the driver before the 2D layers are set up: a software GL draws it
     // on its raster threads meanwhile (a window's swap waits for all of it).
-    if (pacer_.flushesInsideFrames()) glFlush();
+    glFlush();
     for (const DrawList* l : layers_) {
         pacer_.betweenDraws();
         ui_->drawLayer(*l, *textures_);

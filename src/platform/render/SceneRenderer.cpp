@@ -719,7 +719,7 @@ void SceneRenderer::mainPass(const glm::mat4& viewProj, const glm::mat4& shadowM
     std::size_t index = 0;
     for (const Group& g : viewGroups_) {
         pacer.betweenDraws();
-        if (index++ == flushAt && flushAt > 0 && pacer.flushesInsideFrames()) {
+        if (index++ == flushAt && flushAt > 0) {
             glFlush();
             pacer.previousDrawn();
         }

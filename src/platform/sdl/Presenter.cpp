@@ -134,8 +134,8 @@ void Presenter::present() {
         return;
     }
     const int drawn = std::exchange(drawing_, -1);
-    // The thread's swap of the frame before waits for all the GL work queued by then: this
-    // frame goes to the driver once that one is shown (it was binned meanwhile).
+    // The thread's swap of the frame before waits for all the GL work queued by then: the rest
+    // of this frame goes to the driver once that one is shown (it was binned meanwhile).
     drain();
     if (takeBack()) return; // the thread never ran: this one frame is not shown
     const Frame frame{drawn, glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0)};

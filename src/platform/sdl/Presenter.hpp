@@ -16,8 +16,9 @@
 // between the game's draws, and waiting for a frame to be drawn takes none.
 //
 // Two targets, sharing one depth buffer: one being drawn while the other is copied. A target is
-// free again as soon as its copy is drawn (before the swap hands the picture to X), and a frame
-// goes to the driver once the one before is shown.
+// free again as soon as its copy is drawn (before the swap hands the picture to X), and the last
+// of a frame goes to the driver once the one before is shown: the game runs at most a frame
+// ahead of the window.
 #include "platform/render/Gl.hpp"
 
 #include <condition_variable>

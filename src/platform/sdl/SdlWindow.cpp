@@ -133,8 +133,6 @@ void SdlWindow::swap() {
     shown_ = true;
 }
 
-bool SdlWindow::showsFromAnotherThread() const { return presenter_ && presenter_->threaded(); }
-
 unsigned SdlWindow::frameBuffer() {
     if (!presenter_) return 0;
     int w = 0, h = 0;

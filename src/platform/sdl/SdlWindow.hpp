@@ -27,7 +27,6 @@ public:
     void swap() override;
     void swapEarly() override;
     unsigned frameBuffer() override;
-    bool showsFromAnotherThread() const override;
     gl::Turns* turns() override { return presenter_ ? presenter_->turns() : nullptr; }
 
     // The window's size in screen coordinates (mouse events use these).
