@@ -80,7 +80,7 @@ private:
     gl::VertexArray vertexArray_;
     gl::Buffer vertices_, indices_;
     gl::Texture fontTexture_;
-    struct Batches; // one list's commands as drawn (see batch())
+    struct Batches; // one list's commands as drawn, in runs of one draw each
     std::unique_ptr<Batches> batches_;
     std::vector<std::uint32_t> onlyGlyphs_; // glyph ranges (first, last, ..., 0) for drawOnce; empty: all
     bool rebuildNext_ = false;

@@ -49,10 +49,7 @@ Presenter::~Presenter() {
         turns_.release();
         thread_.join();
     }
-    for (Target& t : targets_) {
-        t.fbo.reset();
-        t.color.reset();
-    }
+    // The targets go with the members, the game's context still current.
     if (depth_) glDeleteRenderbuffers(1, &depth_);
     if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
 }
@@ -153,10 +150,7 @@ bool Presenter::takeBack() {
         std::lock_guard<std::mutex> lock(mutex_);
         if (!failed_) return false;
         // What was queued for the thread is dropped; this thread shows the frames from now on.
-        for (const Frame& f : queued_) {
-            glDeleteSync(f.drawn);
-            free_[f.target] = true;
-        }
+        for (const Frame& f : queued_) glDeleteSync(f.drawn);
         queued_.clear();
     }
     for (bool& f : free_) f = true;

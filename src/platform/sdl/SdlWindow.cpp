@@ -112,8 +112,7 @@ SdlWindow::~SdlWindow() {
 }
 
 void SdlWindow::makeCurrent() {
-    if (SDL_GL_GetCurrentContext() != context_)
-        SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+    if (SDL_GL_GetCurrentContext() != context_) SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
 }
 
 void SdlWindow::drawableSize(int& w, int& h) const {
